@@ -1,0 +1,76 @@
+#pragma once
+// The binary form stream ("TPF0") as a plain tree, with its reader and writer.
+// Building live components from a tree is the loader's job (loader.h).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace tk::stream {
+
+enum class ValueType : std::uint8_t {
+    Int8 = 2,
+    Int16 = 3,
+    Int32 = 4,
+    String = 6,
+    Ident = 7,
+    False = 8,
+    True = 9,
+    Binary = 10,
+    Set = 11,
+};
+
+struct Value {
+    ValueType type = ValueType::Int32;
+    std::int32_t integer = 0; // Int8, Int16, Int32
+    QString text;             // String, Ident
+    QByteArray bytes;         // Binary
+    QStringList names;        // Set
+
+    bool isInteger() const;
+    bool isBool() const { return type == ValueType::False || type == ValueType::True; }
+    bool boolean() const { return type == ValueType::True; }
+
+    static Value ofInt(std::int32_t v);   // the narrowest integer type that holds v
+    static Value ofString(QString s);
+    static Value ofIdent(QString s);
+    static Value ofBool(bool b);
+    static Value ofBinary(QByteArray b);
+    static Value ofSet(QStringList names);
+
+    bool operator==(const Value&) const = default;
+};
+
+struct Property {
+    QString name; // dotted path, e.g. "Font.Height"
+    Value value;
+    bool operator==(const Property&) const = default;
+};
+
+struct Node {
+    QString className;
+    QString name;
+    std::vector<Property> properties;
+    std::vector<Node> children;
+    bool operator==(const Node&) const = default;
+};
+
+// Every malformed stream ends in one of these; what() names where it happened.
+class StreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads one whole stream. `resource` names the stream in error messages.
+// Throws StreamError on a bad signature, an unknown value type, a string or
+// binary running past the end, a missing end marker or trailing bytes.
+Node read(const QByteArray& data, const QString& resource);
+
+QByteArray write(const Node& root);
+
+} // namespace tk::stream

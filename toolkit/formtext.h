@@ -1,0 +1,2 @@
+#pragma once
+// The human-readable text form of a form stream.

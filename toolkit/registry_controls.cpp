@@ -1,0 +1,5 @@
+#include "toolkit/component.h"
+
+namespace tk {
+void registerControlComponents(ComponentRegistry&) {}
+} // namespace tk

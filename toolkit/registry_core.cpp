@@ -1,0 +1,5 @@
+#include "toolkit/component.h"
+
+namespace tk {
+void registerCoreComponents(ComponentRegistry&) {}
+} // namespace tk

@@ -1,0 +1,5 @@
+#include "toolkit/component.h"
+
+namespace tk {
+void registerMediaComponents(ComponentRegistry&) {}
+} // namespace tk
