@@ -1,0 +1,17 @@
+#pragma once
+// Builds a form's components from a stream tree.
+
+#include "toolkit/formstream.h"
+
+namespace tk {
+
+class Form;
+
+// Applies the root's properties to `form`, creates every child component of a
+// registered class (owned by the form, nested as in the stream), sets each
+// property through the component's own setter and binds event properties to
+// the form's handlers; then lets every component finish loading. Throws
+// stream::StreamError naming the resource, the component and the property.
+void loadForm(Form& form, const stream::Node& root, const QString& resource);
+
+} // namespace tk
