@@ -1,0 +1,41 @@
+#pragma once
+// The desktop as the game sees it: its size and the numbered cursor slots
+// that controls refer to by their Cursor property.
+
+#include <QCursor>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tk {
+
+class Screen {
+public:
+    static Screen& instance();
+
+    // The primary screen's size, unless a test has put another in its place.
+    int width() const;
+    int height() const;
+    void overrideSize(int width, int height);
+    void clearSizeOverride();
+
+    // Slots hold the game's own cursors; a control whose Cursor names a slot
+    // shows it, also when the slot is filled after the control was made.
+    void setCursor(int slot, const QCursor& cursor);
+    std::optional<QCursor> cursor(int slot) const;
+    // Shows the cursor a Cursor property names on `widget`: 0 the default,
+    // negative values the stock shapes (crHandPoint -21, ...), positive a slot.
+    void applyCursor(QWidget* widget, int value);
+    // Loads the .cur resource `path` into `slot`; false when it is missing or unreadable.
+    bool loadCursor(int slot, const QString& path);
+
+private:
+    Screen();
+    ~Screen();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace tk
