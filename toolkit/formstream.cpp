@@ -1,0 +1,353 @@
+#include "toolkit/formstream.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+#include <limits>
+
+namespace tk::stream {
+
+bool Value::isInteger() const {
+    return type == ValueType::Int8 || type == ValueType::Int16 || type == ValueType::Int32;
+}
+
+Value Value::ofInt(std::int32_t v) {
+    Value value;
+    value.integer = v;
+    if (v >= std::numeric_limits<std::int8_t>::min() && v <= std::numeric_limits<std::int8_t>::max())
+        value.type = ValueType::Int8;
+    else if (v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max())
+        value.type = ValueType::Int16;
+    else
+        value.type = ValueType::Int32;
+    return value;
+}
+
+Value Value::ofString(QString s) {
+    Value value;
+    value.type = ValueType::String;
+    value.text = std::move(s);
+    return value;
+}
+
+Value Value::ofIdent(QString s) {
+    Value value;
+    value.type = ValueType::Ident;
+    value.text = std::move(s);
+    return value;
+}
+
+Value Value::ofBool(bool b) {
+    Value value;
+    value.type = b ? ValueType::True : ValueType::False;
+    return value;
+}
+
+Value Value::ofBinary(QByteArray b) {
+    Value value;
+    value.type = ValueType::Binary;
+    value.bytes = std::move(b);
+    return value;
+}
+
+Value Value::ofSet(QStringList names) {
+    Value value;
+    value.type = ValueType::Set;
+    value.names = std::move(names);
+    return value;
+}
+
+QString decodeText(const char* bytes, qsizetype size) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes, size);
+    QStringDecoder decoder("windows-1251");
+    return decoder.decode(QByteArrayView(bytes, size));
+}
+
+QByteArray encodeText(const QString& text) {
+    QStringEncoder encoder("windows-1251");
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        throw StreamError(QStringLiteral("'%1' has characters outside Windows-1251").arg(text).toStdString());
+    return bytes;
+}
+
+namespace {
+
+// Nesting deeper than this is no form of ours; it would only exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+class Reader {
+public:
+    Reader(const QByteArray& data, const QString& resource)
+        : data_(data.constData()), size_(data.size()), resource_(resource) {}
+
+    Node readRoot() {
+        if (size_ < 4 || std::memcmp(data_, "TPF0", 4) != 0)
+            fail(QStringLiteral("not a form stream (no TPF0 signature)"));
+        pos_ = 4;
+        Node root = readComponent(QString(), 0);
+        if (pos_ != size_)
+            fail(QStringLiteral("%1 trailing bytes after the root component").arg(size_ - pos_));
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const {
+        QString where = resource_;
+        if (!component_.isEmpty())
+            where += QStringLiteral(": component ") + component_;
+        if (!property_.isEmpty())
+            where += QStringLiteral(", property ") + property_;
+        throw StreamError((where + QStringLiteral(": ") + what).toStdString());
+    }
+
+    bool atEnd() const { return pos_ >= size_; }
+
+    std::uint8_t byte(const char* what) {
+        if (atEnd())
+            fail(QStringLiteral("%1 runs past the end").arg(QLatin1String(what)));
+        return static_cast<std::uint8_t>(data_[pos_++]);
+    }
+
+    const char* take(qsizetype n, const char* what) {
+        if (n < 0 || n > size_ - pos_)
+            fail(QStringLiteral("%1 runs past the end").arg(QLatin1String(what)));
+        const char* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
+
+    std::uint32_t uint32(const char* what) {
+        const auto* p = reinterpret_cast<const unsigned char*>(take(4, what));
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+               std::uint32_t(p[3]) << 24;
+    }
+
+    QString shortString(const char* what) {
+        const std::uint8_t length = byte(what);
+        const char* p = take(length, what);
+        return decodeText(p, length);
+    }
+
+    Node readComponent(const QString& parentPath, int depth) {
+        if (depth > kMaxDepth)
+            fail(QStringLiteral("components nested too deeply"));
+        Node node;
+        component_ = parentPath.isEmpty() ? QStringLiteral("?") : parentPath + QStringLiteral(".?");
+        property_.clear();
+        node.className = shortString("class name");
+        if (node.className.isEmpty())
+            fail(QStringLiteral("empty class name"));
+        node.name = shortString("instance name");
+        const QString path = parentPath.isEmpty() ? node.name : parentPath + QLatin1Char('.') + node.name;
+        component_ = path;
+
+        for (;;) {
+            property_.clear();
+            if (atEnd())
+                fail(QStringLiteral("missing end marker of the properties"));
+            if (data_[pos_] == 0) {
+                ++pos_;
+                break;
+            }
+            Property prop;
+            prop.name = shortString("property name");
+            property_ = prop.name;
+            prop.value = readValue();
+            node.properties.push_back(std::move(prop));
+        }
+        property_.clear();
+
+        for (;;) {
+            component_ = path;
+            property_.clear();
+            if (atEnd())
+                fail(QStringLiteral("missing end marker of the children"));
+            if (data_[pos_] == 0) {
+                ++pos_;
+                break;
+            }
+            node.children.push_back(readComponent(path, depth + 1));
+        }
+        component_ = path;
+        return node;
+    }
+
+    Value readValue() {
+        const std::uint8_t type = byte("value type");
+        Value value;
+        switch (static_cast<ValueType>(type)) {
+        case ValueType::Int8:
+            value.type = ValueType::Int8;
+            value.integer = static_cast<std::int8_t>(byte("integer"));
+            break;
+        case ValueType::Int16: {
+            value.type = ValueType::Int16;
+            const auto* p = reinterpret_cast<const unsigned char*>(take(2, "integer"));
+            value.integer = static_cast<std::int16_t>(std::uint16_t(p[0] | p[1] << 8));
+            break;
+        }
+        case ValueType::Int32:
+            value.type = ValueType::Int32;
+            value.integer = static_cast<std::int32_t>(uint32("integer"));
+            break;
+        case ValueType::String:
+            value.type = ValueType::String;
+            value.text = shortString("string");
+            break;
+        case ValueType::Ident:
+            value.type = ValueType::Ident;
+            value.text = shortString("identifier");
+            if (value.text.isEmpty())
+                fail(QStringLiteral("empty identifier"));
+            break;
+        case ValueType::False:
+        case ValueType::True:
+            value.type = static_cast<ValueType>(type);
+            break;
+        case ValueType::Binary: {
+            value.type = ValueType::Binary;
+            const std::uint32_t length = uint32("binary length");
+            if (length > static_cast<std::uint64_t>(size_ - pos_))
+                fail(QStringLiteral("binary data of %1 bytes runs past the end").arg(length));
+            value.bytes = QByteArray(take(qsizetype(length), "binary data"), qsizetype(length));
+            break;
+        }
+        case ValueType::Set:
+            value.type = ValueType::Set;
+            for (;;) {
+                QString name = shortString("set");
+                if (name.isEmpty())
+                    break;
+                value.names.push_back(std::move(name));
+            }
+            break;
+        default:
+            fail(QStringLiteral("unknown value type %1").arg(type));
+        }
+        return value;
+    }
+
+    const char* data_;
+    qsizetype size_;
+    qsizetype pos_ = 0;
+    const QString& resource_;
+    QString component_; // path of the component being read, for messages
+    QString property_;  // name of the property being read
+};
+
+class Writer {
+public:
+    QByteArray finish(const Node& root) {
+        out_.append("TPF0", 4);
+        component(root, root.name);
+        return std::move(out_);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& where, const QString& what) const {
+        throw StreamError((QStringLiteral("component ") + where + QStringLiteral(": ") + what).toStdString());
+    }
+
+    void uint32(std::uint32_t v) {
+        const char b[4] = {char(v & 0xff), char(v >> 8 & 0xff), char(v >> 16 & 0xff), char(v >> 24 & 0xff)};
+        out_.append(b, 4);
+    }
+
+    void shortString(const QString& s, const QString& where) {
+        QByteArray bytes;
+        try {
+            bytes = encodeText(s);
+        } catch (const StreamError& e) {
+            fail(where, QString::fromUtf8(e.what()));
+        }
+        if (bytes.size() > 255)
+            fail(where, QStringLiteral("'%1' is longer than 255 bytes").arg(s));
+        out_.append(char(bytes.size()));
+        out_.append(bytes);
+    }
+
+    void component(const Node& node, const QString& path) {
+        if (node.className.isEmpty())
+            fail(path, QStringLiteral("no class name"));
+        shortString(node.className, path);
+        shortString(node.name, path);
+        for (const Property& p : node.properties) {
+            const QString where = path + QStringLiteral(", property ") + p.name;
+            if (p.name.isEmpty())
+                fail(path, QStringLiteral("a property without a name"));
+            shortString(p.name, where);
+            value(p.value, where);
+        }
+        out_.append('\0');
+        for (const Node& child : node.children)
+            component(child, path + QLatin1Char('.') + child.name);
+        out_.append('\0');
+    }
+
+    void value(const Value& v, const QString& where) {
+        out_.append(char(v.type));
+        switch (v.type) {
+        case ValueType::Int8:
+            if (v.integer < -128 || v.integer > 127)
+                fail(where, QStringLiteral("%1 does not fit 8 bits").arg(v.integer));
+            out_.append(char(v.integer));
+            break;
+        case ValueType::Int16:
+            if (v.integer < -32768 || v.integer > 32767)
+                fail(where, QStringLiteral("%1 does not fit 16 bits").arg(v.integer));
+            out_.append(char(v.integer & 0xff));
+            out_.append(char(v.integer >> 8 & 0xff));
+            break;
+        case ValueType::Int32:
+            uint32(static_cast<std::uint32_t>(v.integer));
+            break;
+        case ValueType::String:
+            shortString(v.text, where);
+            break;
+        case ValueType::Ident:
+            if (v.text.isEmpty())
+                fail(where, QStringLiteral("empty identifier"));
+            shortString(v.text, where);
+            break;
+        case ValueType::False:
+        case ValueType::True:
+            break;
+        case ValueType::Binary:
+            if (static_cast<std::uint64_t>(v.bytes.size()) > std::numeric_limits<std::uint32_t>::max())
+                fail(where, QStringLiteral("binary data too long"));
+            uint32(static_cast<std::uint32_t>(v.bytes.size()));
+            out_.append(v.bytes);
+            break;
+        case ValueType::Set:
+            for (const QString& name : v.names) {
+                if (name.isEmpty())
+                    fail(where, QStringLiteral("empty name in a set"));
+                shortString(name, where);
+            }
+            out_.append('\0');
+            break;
+        default:
+            fail(where, QStringLiteral("unknown value type %1").arg(int(v.type)));
+        }
+    }
+
+    QByteArray out_;
+};
+
+} // namespace
+
+Node read(const QByteArray& data, const QString& resource) {
+    return Reader(data, resource).readRoot();
+}
+
+QByteArray write(const Node& root) {
+    return Writer().finish(root);
+}
+
+} // namespace tk::stream

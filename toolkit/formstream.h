@@ -36,7 +36,7 @@ struct Value {
     bool isBool() const { return type == ValueType::False || type == ValueType::True; }
     bool boolean() const { return type == ValueType::True; }
 
-    static Value ofInt(std::int32_t v);   // the narrowest integer type that holds v
+    static Value ofInt(std::int32_t v); // the narrowest integer type that holds v
     static Value ofString(QString s);
     static Value ofIdent(QString s);
     static Value ofBool(bool b);
@@ -71,6 +71,13 @@ public:
 // binary running past the end, a missing end marker or trailing bytes.
 Node read(const QByteArray& data, const QString& resource);
 
+// Writes a tree as a stream. Throws StreamError for what a stream cannot
+// hold: a string over 255 bytes or outside Windows-1251, an integer too wide
+// for its type, an empty identifier or class name.
 QByteArray write(const Node& root);
+
+// Strings travel in Windows-1251.
+QString decodeText(const char* bytes, qsizetype size);
+QByteArray encodeText(const QString& text); // throws StreamError when not encodable
 
 } // namespace tk::stream

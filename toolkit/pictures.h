@@ -1,0 +1,29 @@
+#pragma once
+// Readers of the pictures a form stream carries as binary values. Each checks
+// that the sizes inside the data agree with the data and throws PropertyError
+// (component.h) when they do not.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace tk::pictures {
+
+// "Bitmap.Data": int32 width, int32 height, then B,G,R,A per pixel, rows from
+// the top. The result is Format_ARGB32 (not premultiplied) holding exactly
+// those bytes; it shares the data of `data` until it is modified. A 0×0 sprite
+// gives a null image.
+QImage readSprite(const QByteArray& data);
+
+// "Picture.Data": a class name and its data, "TBitmap" (int32 size, then a BMP
+// file) or "TIcon" (an icon file).
+struct Picture {
+    QString className;
+    QImage image; // Format_RGB32 for a TBitmap, Format_ARGB32 for a TIcon
+};
+Picture readPicture(const QByteArray& data);
+
+// "Glyph.Data": int32 size, then a BMP file. Format_RGB32.
+QImage readGlyph(const QByteArray& data);
+
+} // namespace tk::pictures
