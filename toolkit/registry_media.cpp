@@ -1,5 +1,8 @@
 #include "toolkit/component.h"
+#include "toolkit/mediaplayer.h"
 
 namespace tk {
-void registerMediaComponents(ComponentRegistry&) {}
+void registerMediaComponents(ComponentRegistry& registry) {
+    registry.add<MediaPlayer>("TMediaPlayer");
+}
 } // namespace tk

@@ -1,0 +1,237 @@
+#include "toolkit/audio.h"
+
+#include "toolkit/clock.h"
+
+#include <QFile>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tk::audio {
+
+void prepareSdl() {
+    static const bool done = [] {
+        // SDL would otherwise take SIGINT and SIGTERM, and they would no longer end the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // By default SDL plays a damaged file up to the damage; the game must refuse it.
+        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+        SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
+        SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "strict");
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+QString sdlError() {
+    const QString text = QString::fromUtf8(SDL_GetError());
+    return text.isEmpty() ? QStringLiteral("unknown audio error") : text;
+}
+
+// Converts the whole of `data` with an SDL_AudioStream into the output format.
+bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t len,
+             std::vector<std::uint8_t>& out, QString* error) {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
+    if (!stream) {
+        *error = sdlError();
+        return false;
+    }
+    bool ok = (len == 0 || SDL_AudioStreamPut(stream, data, static_cast<int>(len)) == 0) &&
+              SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+        const int available = SDL_AudioStreamAvailable(stream);
+        out.resize(static_cast<std::size_t>(available));
+        const int got = available > 0 ? SDL_AudioStreamGet(stream, out.data(), available) : 0;
+        ok = got >= 0;
+        if (ok)
+            out.resize(static_cast<std::size_t>(got) / kFrameBytes * kFrameBytes);
+    }
+    if (!ok)
+        *error = sdlError();
+    SDL_FreeAudioStream(stream);
+    return ok;
+}
+
+} // namespace
+
+std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
+    prepareSdl();
+    // Qt reads the file so that any file name the system allows works the same.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        *error = sdlError();
+        return nullptr;
+    }
+    auto sound = std::make_shared<Sound>();
+    std::uint8_t* data = nullptr;
+    std::uint32_t len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &sound->source, &data, &len)) {
+        *error = sdlError();
+        return nullptr;
+    }
+    const int frameBytes =
+        static_cast<int>(SDL_AUDIO_BITSIZE(sound->source.format) / 8) * sound->source.channels;
+    sound->sourceFrames = frameBytes > 0 ? len / frameBytes : 0;
+    sound->lengthMs = sound->source.freq > 0 ? sound->sourceFrames * 1000 / sound->source.freq : 0;
+    const bool ok = convert(sound->source, data, len, sound->pcm, error);
+    SDL_FreeWAV(data);
+    if (!ok)
+        return nullptr;
+    return sound;
+}
+
+// --- Mixer
+
+int Mixer::add(std::shared_ptr<const Sound> sound, qint64 fromFrame) {
+    const int id = nextId_++;
+    const auto offset = static_cast<std::size_t>(std::max<qint64>(0, fromFrame)) * kFrameBytes;
+    if (sound && offset < sound->pcm.size())
+        voices_.push_back({id, std::move(sound), offset});
+    return id;
+}
+
+void Mixer::remove(int voice) {
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+bool Mixer::has(int voice) const {
+    return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+}
+
+void Mixer::mix(std::uint8_t* out, int bytes) {
+    std::memset(out, 0, static_cast<std::size_t>(bytes));
+    for (Voice& v : voices_) {
+        const std::size_t left = v.sound->pcm.size() - v.offset;
+        const auto n =
+            static_cast<std::uint32_t>(std::min<std::size_t>(left, static_cast<std::size_t>(bytes)));
+        SDL_MixAudioFormat(out, v.sound->pcm.data() + v.offset, kFormat, n, SDL_MIX_MAXVOLUME);
+        v.offset += n;
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.offset >= v.sound->pcm.size(); });
+}
+
+// --- Outputs
+
+namespace {
+Output* installed = nullptr;
+} // namespace
+
+Output& Output::current() {
+    if (installed)
+        return *installed;
+    // Never destroyed: SDL's audio thread may still run while the program exits.
+    static DeviceOutput* device = new DeviceOutput;
+    return *device;
+}
+
+void Output::setCurrent(Output* output) {
+    installed = output;
+}
+
+DeviceOutput::~DeviceOutput() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool DeviceOutput::open() {
+    if (tried_)
+        return device_ != 0;
+    tried_ = true;
+    prepareSdl();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false; // no audio at all: the game stays silent and says nothing
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = kFormat;
+    want.channels = kChannels;
+    want.samples = 512;
+    want.callback = &DeviceOutput::callback;
+    want.userdata = this;
+    // No allowed changes: SDL converts to whatever the hardware takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!device_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void DeviceOutput::callback(void* self, std::uint8_t* stream, int len) {
+    static_cast<DeviceOutput*>(self)->mixer_.mix(stream, len);
+}
+
+int DeviceOutput::start(std::shared_ptr<const Sound> sound, qint64 fromFrame) {
+    if (!open())
+        return 0;
+    SDL_LockAudioDevice(device_);
+    const int id = mixer_.add(std::move(sound), fromFrame);
+    SDL_UnlockAudioDevice(device_);
+    return id;
+}
+
+void DeviceOutput::stop(int voice) {
+    if (!device_ || voice == 0)
+        return;
+    SDL_LockAudioDevice(device_);
+    mixer_.remove(voice);
+    SDL_UnlockAudioDevice(device_);
+}
+
+int DeviceOutput::voiceCount() {
+    if (!device_)
+        return 0;
+    SDL_LockAudioDevice(device_);
+    const int n = mixer_.voiceCount();
+    SDL_UnlockAudioDevice(device_);
+    return n;
+}
+
+CaptureOutput::CaptureOutput() : origin_(Clock::current().now()) {}
+
+void CaptureOutput::catchUp() {
+    const qint64 target = framesFor(Clock::current().now() - origin_) * kChannels;
+    const auto have = static_cast<qint64>(heard_.size());
+    if (target <= have)
+        return;
+    heard_.resize(static_cast<std::size_t>(target));
+    mixer_.mix(reinterpret_cast<std::uint8_t*>(heard_.data() + have), static_cast<int>((target - have) * 2));
+}
+
+int CaptureOutput::start(std::shared_ptr<const Sound> sound, qint64 fromFrame) {
+    catchUp();
+    return mixer_.add(std::move(sound), fromFrame);
+}
+
+void CaptureOutput::stop(int voice) {
+    catchUp();
+    mixer_.remove(voice);
+}
+
+const std::vector<qint16>& CaptureOutput::heard() {
+    catchUp();
+    return heard_;
+}
+
+int CaptureOutput::voiceCount() {
+    catchUp();
+    return mixer_.voiceCount();
+}
+
+} // namespace tk::audio

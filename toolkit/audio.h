@@ -1,0 +1,135 @@
+#pragma once
+// Sound output on SDL2: decoded sounds, the mixer that sums every sounding
+// voice into one stream, and the outputs the players start voices on (the
+// one SDL device, or none).
+
+#include <QString>
+#include <QtGlobal>
+
+#include <SDL_audio.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tk::audio {
+
+// Every sound is converted once, when its file is opened, into the format
+// the device is opened with, so mixing never converts.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
+constexpr int kFrameBytes = kChannels * 2;
+
+// Output frames in `ms` milliseconds, and back (both rounded down).
+constexpr qint64 framesFor(qint64 ms) {
+    return ms * kRate / 1000;
+}
+constexpr qint64 msFor(qint64 frames) {
+    return frames * 1000 / kRate;
+}
+
+struct Sound {
+    SDL_AudioSpec source{};        // format of the file as it was read
+    qint64 sourceFrames = 0;       // sample frames in the file
+    qint64 lengthMs = 0;           // the file's length, rounded down
+    std::vector<std::uint8_t> pcm; // the samples in the output format
+    qint64 frames() const { return static_cast<qint64>(pcm.size()) / kFrameBytes; }
+};
+
+// Loads a WAV file with SDL and converts it. Damaged files are refused, not
+// played up to the damage. Null on failure, with SDL's own text in `error`.
+std::shared_ptr<const Sound> loadWav(const QString& path, QString* error);
+
+// Sets the SDL hints the game depends on; runs once, before SDL touches audio.
+void prepareSdl();
+
+// Sums voices into an output buffer. Not thread-safe by itself: the device
+// output locks around it.
+class Mixer {
+public:
+    // Starts `sound` at output frame `fromFrame`; returns the voice's id (> 0).
+    int add(std::shared_ptr<const Sound> sound, qint64 fromFrame);
+    void remove(int voice);
+    bool has(int voice) const;
+    int voiceCount() const { return static_cast<int>(voices_.size()); }
+
+    // Fills `out` with silence plus every voice, advancing each; a voice that
+    // has played out is dropped.
+    void mix(std::uint8_t* out, int bytes);
+
+private:
+    struct Voice {
+        int id;
+        std::shared_ptr<const Sound> sound;
+        std::size_t offset; // bytes into sound->pcm
+    };
+    std::vector<Voice> voices_;
+    int nextId_ = 1;
+};
+
+// Where players start and stop their voices.
+class Output {
+public:
+    virtual ~Output() = default;
+    // Returns the voice's id, or 0 when nothing will sound (no device).
+    virtual int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) = 0;
+    // Ends a voice; unknown or finished voices are ignored.
+    virtual void stop(int voice) = 0;
+
+    // The output every player uses: the SDL device, opened on the first voice,
+    // or silence when there is no device. A test may install its own.
+    static Output& current();
+    static void setCurrent(Output* output); // null restores the device output
+};
+
+// Plays nothing: the machine has no sound device.
+class SilentOutput : public Output {
+public:
+    int start(std::shared_ptr<const Sound>, qint64) override { return 0; }
+    void stop(int) override {}
+};
+
+// One SDL audio device (SDL_INIT_AUDIO only) fed by a Mixer from SDL's audio
+// thread. Falls back to silence when the device cannot be opened.
+class DeviceOutput : public Output {
+public:
+    DeviceOutput() = default;
+    ~DeviceOutput() override;
+    DeviceOutput(const DeviceOutput&) = delete;
+    DeviceOutput& operator=(const DeviceOutput&) = delete;
+
+    int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) override;
+    void stop(int voice) override;
+    // Opens the device if not tried yet; false when there is none.
+    bool open();
+    int voiceCount();
+
+private:
+    static void callback(void* self, std::uint8_t* stream, int len);
+    SDL_AudioDeviceID device_ = 0;
+    bool tried_ = false;
+    Mixer mixer_;
+};
+
+// A device-free output driven by the current tk::Clock: it mixes, exactly as
+// the device would, everything from its creation up to the clock's now, so a
+// test can read what would have been heard to the millisecond.
+class CaptureOutput : public Output {
+public:
+    CaptureOutput();
+    int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) override;
+    void stop(int voice) override;
+
+    // Interleaved 16-bit samples heard so far (mixed up to now first).
+    const std::vector<qint16>& heard();
+    int voiceCount();
+
+private:
+    void catchUp();
+    qint64 origin_;
+    Mixer mixer_;
+    std::vector<qint16> heard_;
+};
+
+} // namespace tk::audio

@@ -1,0 +1,30 @@
+#include "toolkit/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tk {
+
+QString programDir() {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    QString file = exe.canonicalFilePath();
+    if (file.isEmpty()) // the file vanished while running; keep what the system reported
+        file = exe.absoluteFilePath();
+    return QFileInfo(file).absolutePath();
+}
+
+QString localPath(const QString& name) {
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::fromNativeSeparators(path);
+}
+
+QString resolveInProgramDir(const QString& name) {
+    const QString path = localPath(name);
+    if (QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(programDir() + QLatin1Char('/') + path);
+}
+
+} // namespace tk
