@@ -91,6 +91,7 @@ public:
             fail(QStringLiteral("not a form stream (no TPF0 signature)"));
         pos_ = 4;
         Node root = readComponent(QString(), 0);
+        component_.clear();
         if (pos_ != size_)
             fail(QStringLiteral("%1 trailing bytes after the root component").arg(size_ - pos_));
         return root;

@@ -49,7 +49,10 @@ std::optional<PictureKind> pictureKindOf(const QString& property, const QByteArr
     if (property == QLatin1String("Glyph.Data"))
         return PictureKind::Glyph;
     if (property == QLatin1String("Picture.Data") && !data.isEmpty()) {
-        const QByteArrayView cls(data.constData() + 1, std::min<qsizetype>(quint8(data[0]), data.size() - 1));
+        const qsizetype length = quint8(data[0]);
+        if (length > data.size() - 1)
+            return std::nullopt;
+        const QByteArrayView cls(data.constData() + 1, length);
         if (cls == "TBitmap")
             return PictureKind::Bitmap;
         if (cls == "TIcon")

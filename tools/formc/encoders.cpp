@@ -181,17 +181,11 @@ QByteArray icoFile(const QImage& image) {
     if (img.width() > 256 || img.height() > 256)
         fail(QStringLiteral("an icon of %1x%2 is larger than 256x256").arg(img.width()).arg(img.height()));
 
-    // Transparent pixels are black in the colour bitmap, as the AND mask wants.
+    // Transparent pixels are black in the colour bitmap, as the AND mask
+    // wants, unless 256 other colours leave no room for black.
     std::map<QRgb, int> index;
     std::vector<QRgb> palette;
-    auto indexOf = [&](QRgb rgb) {
-        auto [it, added] = index.emplace(rgb, int(palette.size()));
-        if (added)
-            palette.push_back(rgb);
-        return it->second;
-    };
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(std::size_t(img.width()) * img.height());
+    bool anyTransparent = false;
     for (int y = 0; y < img.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < img.width(); ++x) {
@@ -200,10 +194,30 @@ QByteArray icoFile(const QImage& image) {
                 fail(QStringLiteral("icon pixel %1 has alpha %2; only 0 and 255 can be masked")
                          .arg(at(x, y))
                          .arg(alpha));
-            pixels.push_back(std::uint8_t(indexOf(alpha == 0 ? 0u : line[x] & 0xffffff)));
+            anyTransparent = anyTransparent || alpha == 0;
+            if (alpha == 255 && index.emplace(line[x] & 0xffffff, int(palette.size())).second)
+                palette.push_back(line[x] & 0xffffff);
             if (palette.size() > 256)
                 fail(QStringLiteral("the icon has more than 256 colours"));
         }
+    }
+    int transparentIndex = 0;
+    if (anyTransparent) {
+        if (index.emplace(0u, int(palette.size())).second) {
+            if (palette.size() < 256)
+                palette.push_back(0u);
+            else
+                index.erase(0u);
+        }
+        transparentIndex = index.count(0u) ? index[0u] : 0;
+    }
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t(img.width()) * img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            pixels.push_back(
+                std::uint8_t(qAlpha(line[x]) == 0 ? transparentIndex : index.at(line[x] & 0xffffff)));
     }
 
     const int stride = rowBytes(img.width(), 8);
