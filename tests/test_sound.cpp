@@ -1,0 +1,504 @@
+// The sound players: their commands and positions on a virtual clock, what
+// the mixer makes of several players, the game's recordings, and the files
+// that must be refused.
+#include "toolkit/audio.h"
+#include "toolkit/clock.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using tk::MediaError;
+using tk::MediaMode;
+using tk::MediaPlayer;
+namespace audio = tk::audio;
+
+namespace {
+
+// The files the game plays, as the forms and the speech step name them.
+const QStringList kFixedFiles = {"Signos.wav", "Explo.wav", "Youwin.WAV", "meepmeep.WAV"};
+const QStringList kWords = {"Брумзи1", "Брумзи2", "Брумзи3", "Брумзи4", "Qwenk1",
+                            "Qwenk2",  "Qwenk3",  "Qwenk4",  "Bibabobu"};
+
+QString sndFile(const QString& name) {
+    return "Snd\\" + name;
+}
+QString wordFile(const QString& word) {
+    return tk::programDir() + "\\Snd\\" + word + ".wav";
+}
+
+std::shared_ptr<const audio::Sound> load(const QString& name) {
+    QString error;
+    auto sound = audio::loadWav(tk::resolveInProgramDir(name), &error);
+    EXPECT_TRUE(sound) << error.toStdString();
+    return sound;
+}
+
+const qint16* samplesOf(const audio::Sound& s) {
+    return reinterpret_cast<const qint16*>(s.pcm.data());
+}
+qint64 sampleCount(const audio::Sound& s) {
+    return static_cast<qint64>(s.pcm.size() / 2);
+}
+// Interleaved samples in `ms` of output.
+qint64 samplesIn(qint64 ms) {
+    return audio::framesFor(ms) * audio::kChannels;
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tk::Clock::setCurrent(&clock);
+        capture = std::make_unique<audio::CaptureOutput>();
+        audio::Output::setCurrent(capture.get());
+    }
+    void TearDown() override {
+        players.clear(); // before the output their voices run on
+        audio::Output::setCurrent(nullptr);
+        capture.reset();
+        tk::Clock::setCurrent(nullptr);
+    }
+    MediaPlayer& player(const QString& fileName, bool autoRewind = true) {
+        auto p = std::make_unique<MediaPlayer>();
+        p->setFileName(fileName);
+        p->setAutoRewind(autoRewind);
+        p->open();
+        players.push_back(std::move(p));
+        return *players.back();
+    }
+    // What was heard, from the first sample, must be `expected` and then silence.
+    void expectHeard(const std::vector<qint16>& expected, qint64 totalMs) {
+        const std::vector<qint16>& heard = capture->heard();
+        ASSERT_EQ(static_cast<qint64>(heard.size()), samplesIn(totalMs));
+        ASSERT_LE(expected.size(), heard.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            const qint16 want = i < expected.size() ? expected[i] : 0;
+            ASSERT_EQ(heard[i], want)
+                << "sample " << i << " (" << audio::msFor(i / audio::kChannels) << " ms)";
+        }
+    }
+    // Adds `sound` from its sample `from` into `mix` starting at output time `atMs`; `count` < 0 means to its
+    // end.
+    static void addInto(std::vector<qint16>& mix, const audio::Sound& sound, qint64 atMs, qint64 from = 0,
+                        qint64 count = -1) {
+        const qint64 n = count < 0 ? sampleCount(sound) - from : count;
+        const auto at = static_cast<std::size_t>(samplesIn(atMs));
+        if (mix.size() < at + n)
+            mix.resize(at + n, 0);
+        for (qint64 i = 0; i < n; ++i)
+            mix[at + i] = static_cast<qint16>(mix[at + i] + samplesOf(sound)[from + i]);
+    }
+
+    tk::VirtualClock clock{5000};
+    std::unique_ptr<audio::CaptureOutput> capture;
+    std::vector<std::unique_ptr<MediaPlayer>> players;
+};
+
+// --- Commands and positions
+
+struct Script {
+    const char* name;
+    const char* steps; // play, stop, rewind, open, +N (advance N ms)
+    bool autoRewind;
+    qint64 position;
+    MediaMode mode;
+};
+
+const Script kScripts[] = {
+    {"plays on", "play +300", true, 300, MediaMode::Playing},
+    {"ends at its length", "play +900", true, 840, MediaMode::Stopped},
+    {"just before the end", "play +839", true, 839, MediaMode::Playing},
+    {"exactly at the end", "play +840", true, 840, MediaMode::Stopped},
+    {"stop keeps the place", "play +300 stop +200", true, 300, MediaMode::Stopped},
+    {"play continues after stop", "play +300 stop +200 play +100", true, 400, MediaMode::Playing},
+    {"a second cue does not restart", "play +300 play +100", true, 400, MediaMode::Playing},
+    {"a cue after the end rewinds", "play +900 play +100", true, 100, MediaMode::Playing},
+    {"without AutoRewind the end stays", "play +900 play +100", false, 840, MediaMode::Stopped},
+    {"rewind stops at the start", "play +300 rewind +100", true, 0, MediaMode::Stopped},
+    {"stop and rewind after the animation", "play +840 stop rewind", true, 0, MediaMode::Stopped},
+    {"stop and rewind cut a sound short", "play +700 stop rewind play +50", true, 50, MediaMode::Playing},
+    {"a stopped end rewinds on play", "play +900 stop play +10", true, 10, MediaMode::Playing},
+    {"open starts over, stopped", "play +300 open +100", true, 0, MediaMode::Stopped},
+    {"nothing moves before play", "+500", true, 0, MediaMode::Stopped},
+    {"stop when stopped", "stop +100 stop", true, 0, MediaMode::Stopped},
+};
+
+void runScript(tk::VirtualClock& clock, MediaPlayer& p, const Script& s) {
+    for (const QString& step : QString(s.steps).split(' ', Qt::SkipEmptyParts)) {
+        if (step == "play")
+            p.play();
+        else if (step == "stop")
+            p.stop();
+        else if (step == "rewind")
+            p.rewind();
+        else if (step == "open")
+            p.open();
+        else if (step.startsWith('+'))
+            clock.advance(step.mid(1).toLongLong());
+        else
+            FAIL() << "bad step " << step.toStdString();
+    }
+}
+
+TEST_F(SoundTest, CommandsMovePositionAndModeOnTheClock) {
+    audio::SilentOutput silent;
+    for (bool withDevice : {true, false}) {
+        // No sound device changes no state.
+        audio::Output::setCurrent(withDevice ? static_cast<audio::Output*>(capture.get()) : &silent);
+        for (const Script& s : kScripts) {
+            SCOPED_TRACE(std::string(s.name) + (withDevice ? "" : " (silent)"));
+            MediaPlayer& p = player(sndFile("Explo.wav"), s.autoRewind);
+            ASSERT_EQ(p.length(), 840);
+            runScript(clock, p, s);
+            EXPECT_EQ(p.position(), s.position);
+            EXPECT_EQ(p.mode(), s.mode);
+            players.clear();
+        }
+    }
+}
+
+TEST_F(SoundTest, CommandsWithoutAnOpenFileRaiseTheMediaError) {
+    MediaPlayer never;
+    MediaPlayer failed;
+    failed.setFileName(sndFile("nothing-here.wav"));
+    EXPECT_THROW(failed.open(), MediaError);
+    const std::pair<const char*, std::function<void(MediaPlayer&)>> commands[] = {
+        {"Play", [](MediaPlayer& p) { p.play(); }},
+        {"Stop", [](MediaPlayer& p) { p.stop(); }},
+        {"Rewind", [](MediaPlayer& p) { p.rewind(); }},
+        {"Length", [](MediaPlayer& p) { (void)p.length(); }},
+        {"Position", [](MediaPlayer& p) { (void)p.position(); }},
+    };
+    for (MediaPlayer* p : {&never, &failed}) {
+        EXPECT_EQ(p->mode(), MediaMode::NotOpen);
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(name);
+            try {
+                command(*p);
+                ADD_FAILURE() << "no error";
+            } catch (const MediaError& e) {
+                EXPECT_STREQ(e.what(), "No MCI device open");
+            }
+        }
+    }
+}
+
+TEST_F(SoundTest, WaitAppliesToTheNextCommandOnly) {
+    MediaPlayer& p = player(sndFile("Explo.wav"));
+    p.setWait(true);
+    p.setFileName(wordFile("Qwenk1"));
+    p.open();
+    EXPECT_FALSE(p.wait());
+    p.setWait(true);
+    p.play(); // the game's cues never wait: Play still returns at once
+    EXPECT_FALSE(p.wait());
+    clock.advance(100);
+    EXPECT_EQ(p.mode(), MediaMode::Playing);
+}
+
+// --- What is heard
+
+TEST_F(SoundTest, TwoQuickCuesSoundAsOne) {
+    auto beep = load(sndFile("Signos.wav"));
+    MediaPlayer& p = player(sndFile("Signos.wav"));
+    p.play();
+    clock.advance(40);
+    p.play();
+    clock.advance(40);
+    p.play();
+    clock.advance(400);
+    std::vector<qint16> once;
+    addInto(once, *beep, 0);
+    expectHeard(once, 480);
+    EXPECT_EQ(capture->voiceCount(), 0); // a voice that played out is gone
+}
+
+TEST_F(SoundTest, PlayersSoundTogether) {
+    auto explo = load(sndFile("Explo.wav"));
+    auto word = load(wordFile("Брумзи1"));
+    auto beep = load(sndFile("Signos.wav"));
+    MediaPlayer& mpExplo = player(sndFile("Explo.wav"));
+    MediaPlayer& mpSayWord = player(wordFile("Брумзи1"));
+    MediaPlayer& mpBeep = player(sndFile("Signos.wav"));
+    mpExplo.play();
+    clock.advance(100);
+    mpSayWord.play();
+    clock.advance(150);
+    mpBeep.play();
+    EXPECT_EQ(capture->voiceCount(), 3);
+    clock.advance(1500);
+    std::vector<qint16> mix;
+    addInto(mix, *explo, 0);
+    addInto(mix, *word, 100);
+    addInto(mix, *beep, 250);
+    expectHeard(mix, 1750); // an exact sum: nothing clipped
+}
+
+// A stretch of the explosion heard: from output time `atMs`, its part from
+// `fromMs` on, `lengthMs` long (-1: to its end).
+struct Stretch {
+    qint64 atMs, fromMs, lengthMs;
+};
+
+struct Heard {
+    const char* name;
+    const char* steps;
+    std::vector<Stretch> stretches;
+    qint64 totalMs;
+};
+
+TEST_F(SoundTest, StopAndRewindSilenceAndPlayGoesOnFromThePosition) {
+    const Heard cases[] = {
+        {"stop, then play resumes", "play +200 stop +100 play +1000", {{0, 0, 200}, {300, 200, -1}}, 1300},
+        {"rewind silences", "play +300 rewind +500", {{0, 0, 300}}, 800},
+        {"play after rewind starts over",
+         "play +300 rewind +100 play +900",
+         {{0, 0, 300}, {400, 0, -1}},
+         1300},
+        {"stop and rewind cut the sound",
+         "play +700 stop rewind +200 play +900",
+         {{0, 0, 700}, {900, 0, -1}},
+         1800},
+        {"played out, played again", "play +900 play +900", {{0, 0, -1}, {900, 0, -1}}, 1800},
+    };
+    auto explo = load(sndFile("Explo.wav"));
+    for (const Heard& h : cases) {
+        SCOPED_TRACE(h.name);
+        capture = std::make_unique<audio::CaptureOutput>();
+        audio::Output::setCurrent(capture.get());
+        MediaPlayer& p = player(sndFile("Explo.wav"));
+        runScript(clock, p, {h.name, h.steps, true, 0, MediaMode::Stopped});
+        std::vector<qint16> expected;
+        for (const Stretch& s : h.stretches)
+            addInto(expected, *explo, s.atMs, samplesIn(s.fromMs),
+                    s.lengthMs < 0 ? -1 : samplesIn(s.lengthMs));
+        expectHeard(expected, h.totalMs);
+        players.clear();
+    }
+}
+
+TEST_F(SoundTest, OpeningTheNextWordCutsOffThePrevious) {
+    auto first = load(wordFile("Брумзи3"));
+    auto second = load(wordFile("Qwenk2"));
+    MediaPlayer& mpSayWord = player(wordFile("Брумзи3"));
+    mpSayWord.play();
+    clock.advance(150);
+    mpSayWord.setFileName(wordFile("Qwenk2"));
+    mpSayWord.open();
+    EXPECT_EQ(mpSayWord.mode(), MediaMode::Stopped);
+    mpSayWord.play();
+    clock.advance(1000);
+    std::vector<qint16> expected;
+    addInto(expected, *first, 0, 0, samplesIn(150));
+    addInto(expected, *second, 150);
+    expectHeard(expected, 1150);
+}
+
+// --- The recordings
+
+TEST(SoundFiles, EachFileHasItsFormatAndLength) {
+    struct Expect {
+        QString name;
+        qint64 minMs, maxMs;
+    };
+    std::vector<Expect> files = {{"Signos.wav", 50, 300},
+                                 {"Explo.wav", 800, 880},
+                                 {"Youwin.WAV", 500, 1500},
+                                 {"meepmeep.WAV", 300, 1200}};
+    for (const QString& w : kWords)
+        files.push_back({w + ".wav", 300, 1200});
+    for (const Expect& f : files) {
+        SCOPED_TRACE(f.name.toStdString());
+        const QString path = tk::programDir() + "/Snd/" + f.name;
+        // Read by SDL alone, apart from the player, and checked by the player.
+        SDL_AudioSpec spec{};
+        Uint8* data = nullptr;
+        Uint32 len = 0;
+        ASSERT_TRUE(SDL_LoadWAV(path.toUtf8().constData(), &spec, &data, &len)) << SDL_GetError();
+        SDL_FreeWAV(data);
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        EXPECT_EQ(spec.channels, 1);
+        EXPECT_EQ(spec.freq, 22050);
+        const qint64 ms = qint64(len / 2) * 1000 / 22050;
+        EXPECT_GE(ms, f.minMs);
+        EXPECT_LE(ms, f.maxMs);
+        MediaPlayer p;
+        p.setFileName(sndFile(f.name));
+        p.open();
+        EXPECT_EQ(p.length(), ms);
+        EXPECT_LT(QFileInfo(path).size(), 64 * 1024);
+    }
+}
+
+TEST(SoundFiles, WordsOfAFamilyDiffer) {
+    for (int a = 0; a < kWords.size(); ++a)
+        for (int b = a + 1; b < kWords.size(); ++b) {
+            auto x = load(wordFile(kWords[a]));
+            auto y = load(wordFile(kWords[b]));
+            EXPECT_NE(x->pcm, y->pcm) << kWords[a].toStdString() << " = " << kWords[b].toStdString();
+        }
+}
+
+TEST(SoundFiles, TheLoudestThreeTogetherDoNotClip) {
+    std::vector<int> peaks;
+    int wordPeak = 0;
+    auto peakOf = [](const audio::Sound& s) {
+        int peak = 0;
+        for (qint64 i = 0; i < sampleCount(s); ++i)
+            peak = std::max(peak, std::abs(int(samplesOf(s)[i])));
+        return peak;
+    };
+    for (const QString& f : kFixedFiles)
+        peaks.push_back(peakOf(*load(sndFile(f))));
+    for (const QString& w : kWords)
+        wordPeak = std::max(wordPeak, peakOf(*load(wordFile(w))));
+    peaks.push_back(wordPeak); // one word player
+    std::sort(peaks.rbegin(), peaks.rend());
+    EXPECT_LT(peaks[0] + peaks[1] + peaks[2], 32767);
+    EXPECT_GT(peaks.back(), 3000); // and none is too quiet to hear
+}
+
+// --- Files that must be refused
+
+TEST(SoundFiles, DamagedOrMissingFilesRaiseTheMediaErrorNamingThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile good(tk::programDir() + "/Snd/Explo.wav");
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray wav = good.readAll();
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("half.wav", wav.left(wav.size() / 2));             // whole samples, but fewer than the header says
+    write("odd.wav", wav.left(44 + 1001));                   // cut inside a sample
+    write("header.wav", wav.left(40));                       // cut inside the header
+    write("text.wav", QByteArray("это не звук, а текст\n")); // text under a sound's name
+    write("empty.wav", QByteArray());
+    write("sound.txt", wav); // a sound under a name no device plays
+    const char* names[] = {"missing.wav", "half.wav",  "odd.wav",  "header.wav",
+                           "text.wav",    "empty.wav", "sound.txt"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        MediaPlayer p;
+        p.setFileName(sndFile("Explo.wav"));
+        p.open();
+        // Backslashes, as the game writes its names.
+        p.setFileName(QDir::toNativeSeparators(dir.filePath(name)).replace('/', '\\'));
+        try {
+            p.open();
+            ADD_FAILURE() << "opened";
+        } catch (const MediaError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(name)) << e.what();
+        }
+        EXPECT_FALSE(p.isOpen()); // the file open before was closed first
+    }
+}
+
+// --- Names and the form stream
+
+TEST(SoundPaths, NamesResolveAgainstTheProgramFolderWhateverTheWorkingFolder) {
+    const QString exeDir =
+        QFileInfo(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()).path();
+    EXPECT_EQ(tk::programDir(), exeDir);
+    EXPECT_FALSE(tk::programDir().endsWith('/'));
+    EXPECT_EQ(tk::localPath("Snd\\Explo.wav"), "Snd/Explo.wav");
+    EXPECT_EQ(tk::localPath("C:\\Games\\Snd\\Брумзи1.wav"), "C:/Games/Snd/Брумзи1.wav");
+
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    MediaPlayer fixed, word;
+    fixed.setFileName("Snd\\Youwin.WAV");
+    word.setFileName(wordFile("Брумзи1"));
+    EXPECT_NO_THROW(fixed.open());
+    EXPECT_NO_THROW(word.open());
+    QDir::setCurrent(before);
+    EXPECT_EQ(fixed.openPath(), exeDir + "/Snd/Youwin.WAV");
+    EXPECT_EQ(word.openPath(), exeDir + "/Snd/Брумзи1.wav");
+}
+
+TEST(SoundStream, PropertiesFromTheFormAndAutoOpen) {
+    using tk::stream::Value;
+    MediaPlayer p;
+    const std::pair<const char*, Value> props[] = {
+        {"Left", Value::ofInt(8)},
+        {"Top", Value::ofInt(44)},
+        {"Width", Value::ofInt(253)},
+        {"Height", Value::ofInt(30)},
+        {"Visible", Value::ofBool(false)},
+        {"TabOrder", Value::ofInt(1)},
+        {"DeviceType", Value::ofIdent("dtAutoSelect")},
+        {"AutoOpen", Value::ofBool(true)},
+        {"FileName", Value::ofString("Snd\\meepmeep.WAV")},
+    };
+    for (const auto& [path, value] : props)
+        EXPECT_NO_THROW(p.setProperty(path, value)) << path;
+    EXPECT_TRUE(p.autoRewind());
+    EXPECT_FALSE(p.isOpen());
+    p.loaded();
+    EXPECT_TRUE(p.isOpen());
+    EXPECT_GT(p.length(), 0);
+
+    const std::pair<const char*, Value> bad[] = {
+        {"FileName", Value::ofInt(3)},
+        {"AutoOpen", Value::ofString("yes")},
+        {"DeviceType", Value::ofIdent("dtCDAudio")},
+        {"Caption", Value::ofString("Звук")},
+    };
+    for (const auto& [path, value] : bad)
+        EXPECT_THROW(p.setProperty(path, value), tk::PropertyError) << path;
+
+    MediaPlayer missing;
+    missing.setProperty("AutoOpen", Value::ofBool(true));
+    missing.setProperty("FileName", Value::ofString("Snd\\Nope.wav"));
+    EXPECT_THROW(missing.loaded(), MediaError);
+}
+
+// --- The device
+
+TEST(SoundDevice, WithoutADeviceTheOutputIsSilentAndSaysNothing) {
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        GTEST_SKIP() << "SDL audio already running in this process";
+    const QByteArray before = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        audio::DeviceOutput out;
+        EXPECT_FALSE(out.open());
+        EXPECT_EQ(out.start(load(sndFile("Signos.wav")), 0), 0);
+        out.stop(0);
+    }
+    qputenv("SDL_AUDIODRIVER", before);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+TEST(SoundDevice, TheDeviceTakesAndDropsVoices) {
+    if (qgetenv("SDL_AUDIODRIVER") != "dummy")
+        GTEST_SKIP() << "runs on SDL's dummy driver only";
+    audio::DeviceOutput out;
+    ASSERT_TRUE(out.open()) << SDL_GetError();
+    auto explo = load(sndFile("Explo.wav"));
+    const int a = out.start(explo, 0);
+    const int b = out.start(explo, audio::framesFor(400));
+    EXPECT_NE(a, 0);
+    EXPECT_NE(a, b);
+    out.stop(a);
+    out.stop(b);
+    EXPECT_EQ(out.voiceCount(), 0);
+}
+
+} // namespace
