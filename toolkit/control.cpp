@@ -396,9 +396,9 @@ void Control::insertChild(Component* child) {
         std::erase(control->parentControl_->children_, control);
     control->parentControl_ = this;
     children_.push_back(control);
-    if (control->widget_ && widget_) {
+    if (control->widget_ && containerWidget()) {
         const QRect bounds = control->widget_->geometry();
-        control->widget_->setParent(widget_);
+        control->widget_->setParent(containerWidget());
         control->widget_->setGeometry(bounds);
     }
     control->inheritFont();

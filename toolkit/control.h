@@ -26,6 +26,8 @@ public:
     ~Control() override;
 
     QWidget* widget() const { return widget_; }
+    // Where child controls go: the widget itself, or an inner area of it.
+    virtual QWidget* containerWidget() const { return widget_; }
 
     // Bounds in the parent's client coordinates (a form: on the screen, outer size).
     virtual int left() const;

@@ -12,7 +12,14 @@
 
 namespace tk {
 
+class MainMenu;
+
 enum class ModalResult : int { None = 0, Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+// Window frames: all but Sizeable keep the window at its size.
+enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
+// Where the window goes each time it is shown.
+enum class FormPosition { Designed, Default, ScreenCenter, DesktopCenter, MainFormCenter, OwnerFormCenter };
 
 using CloseQueryHandler = std::function<void(Component* sender, bool& canClose)>;
 
@@ -24,6 +31,7 @@ public:
     // Builds the form from the embedded stream ":/forms/<resource>": creates
     // its components, sets their properties, binds the handlers, lets every
     // component finish loading, calls bindComponents(), then runs OnCreate.
+    // A form whose stream says Visible = True is shown after OnCreate.
     void create(const QString& resource);
     // The same from stream bytes already in memory (tests, tools).
     void createFrom(const QByteArray& stream, const QString& resource);
@@ -49,14 +57,53 @@ public:
     }
     void adopt(std::unique_ptr<Component> component);
 
+    // Show and Hide return at once; OnShow and OnHide run when the
+    // visibility really changes.
     void show();
     void hide();
+    // Shows the form and runs a modal loop (timers keep ticking) until its
+    // modal result is set and OnCloseQuery lets it close; returns that
+    // result. Returns Cancel at once while the application is terminating.
+    // Headless, the application's modal answerer stands in for the player.
     ModalResult showModal();
+    // Modal: sets Cancel (OnCloseQuery is asked when the loop sees it).
+    // Modeless: asks OnCloseQuery and hides the form; closing the main form
+    // ends the program. The window system's close box and Alt+F4 come here,
+    // except on a disabled form, which drops them.
     void close();
+    // Hides the form and destroys it after the events already queued.
     void release();
     bool isModal() const;
     ModalResult modalResult() const;
+    // Ends a modal loop; has no effect on a form shown with show().
     void setModalResult(ModalResult result);
+
+    void setCaption(const QString& caption) override;
+    void setEnabled(bool enabled) override;
+    void setVisible(bool visible) override;
+
+    // Outer bounds of the window; the client area is what the controls fill.
+    int left() const override;
+    int top() const override;
+    int width() const override;
+    int height() const override;
+    void setBounds(int left, int top, int width, int height) override;
+    int clientWidth() const override;
+    int clientHeight() const override;
+    void setClientSize(int width, int height) override;
+    QWidget* containerWidget() const override;
+
+    BorderStyle borderStyle() const;
+    void setBorderStyle(BorderStyle style);
+    FormPosition position() const;
+    void setPosition(FormPosition position);
+    bool stayOnTop() const;
+    void setStayOnTop(bool onTop);
+
+    // The menu shown in the window's menu bar; its items' shortcuts are the
+    // keys of the main form.
+    MainMenu* menu() const;
+    void setMenu(MainMenu* menu);
 
     // Form events, bound from the stream or set by code.
     Handler onCreate, onShow, onHide;
@@ -68,8 +115,17 @@ protected:
     // Runs after the components exist and before OnCreate: subclasses fetch
     // their published fields here.
     virtual void bindComponents() {}
+    void updateWidgetVisibility() override;
 
 private:
+    friend class FormWidget;
+    bool closeQuery();
+    void runModal();
+    void endModal();
+    void placeOnShow();
+    void applyWindowFlags();
+    void layoutClient();
+    void windowCloseRequest();
     [[noreturn]] void missingComponent(const QString& name) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;

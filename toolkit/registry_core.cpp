@@ -1,5 +1,13 @@
+#include "toolkit/application.h"
 #include "toolkit/component.h"
+#include "toolkit/menu.h"
+#include "toolkit/timer.h"
 
 namespace tk {
-void registerCoreComponents(ComponentRegistry&) {}
+void registerCoreComponents(ComponentRegistry& registry) {
+    registry.add<Timer>(QStringLiteral("TTimer"));
+    registry.add<MainMenu>(QStringLiteral("TMainMenu"));
+    registry.add<MenuItem>(QStringLiteral("TMenuItem"));
+    registry.add<ApplicationEvents>(QStringLiteral("TApplicationEvents"));
+}
 } // namespace tk

@@ -1,0 +1,321 @@
+#include "toolkit/application.h"
+
+#include "toolkit/form.h"
+#include "toolkit/paths.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+namespace tk {
+
+struct Application::Impl {
+    QString title;
+    bool terminating = false;
+    bool startingUp = false;
+    int exitStatus = 0;
+    bool iconSet = false;
+    Form* mainForm = nullptr;
+    std::vector<std::unique_ptr<Form>> owned;
+    std::vector<std::unique_ptr<Form>> released;
+    bool releaseQueued = false;
+    std::vector<ShownMessage> messages;
+    std::map<int, std::function<void()>> minimizeHandlers;
+    int nextSubscription = 0;
+    int modalDepth = 0;
+    std::vector<QEventLoop*> loops;
+    bool headless = false;
+    ModalAnswerer modalAnswerer;
+    MessageAnswerer messageAnswerer;
+};
+
+Application::Application() : impl_(std::make_unique<Impl>()) {}
+
+Application::~Application() = default;
+
+Application& Application::instance() {
+    // Never destroyed: forms and subscriptions may outlive main().
+    static auto* app = new Application;
+    if (!app->impl_->iconSet && qApp) {
+        app->impl_->iconSet = true;
+        if (QFile::exists(QStringLiteral(":/forms/MAINICON")))
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/MAINICON")));
+    }
+    return *app;
+}
+
+QString Application::title() const {
+    return impl_->title;
+}
+
+void Application::setTitle(const QString& title) {
+    impl_->title = title;
+    QCoreApplication::setApplicationName(title);
+}
+
+void Application::terminate() {
+    impl_->terminating = true;
+    // Leaves every modal loop and then the main one once control is back in them.
+    wakeModalLoops();
+    QCoreApplication::exit(impl_->exitStatus);
+}
+
+bool Application::terminating() const {
+    return impl_->terminating;
+}
+
+bool Application::startingUp() const {
+    return impl_->startingUp;
+}
+
+int Application::run(const std::function<void()>& startup) {
+    impl_->startingUp = true;
+    try {
+        startup();
+    } catch (const HeadlessError&) {
+        impl_->startingUp = false;
+        throw;
+    } catch (const std::exception& e) {
+        messageBox(errorText(QString::fromUtf8(e.what())), MessageIcon::Error);
+        impl_->exitStatus = 1;
+    } catch (...) {
+        messageBox(errorText(QStringLiteral("Unknown error")), MessageIcon::Error);
+        impl_->exitStatus = 1;
+    }
+    impl_->startingUp = false;
+    if (impl_->exitStatus == 0 && !impl_->terminating && !impl_->headless)
+        QApplication::exec();
+    const int status = impl_->exitStatus;
+    destroyReleased();
+    while (!impl_->owned.empty())
+        impl_->owned.pop_back();
+    impl_->mainForm = nullptr;
+    return status;
+}
+
+void Application::createOwnedForm(std::unique_ptr<Form> form, const QString& resource) {
+    Form* f = form.get();
+    impl_->owned.push_back(std::move(form));
+    if (!impl_->mainForm)
+        impl_->mainForm = f;
+    f->create(resource);
+    if (f == impl_->mainForm)
+        f->show();
+}
+
+Form* Application::mainForm() const {
+    return impl_->mainForm;
+}
+
+void Application::setMainForm(Form* form) {
+    impl_->mainForm = form;
+}
+
+void Application::forgetForm(Form* form) {
+    if (impl_->mainForm == form)
+        impl_->mainForm = nullptr;
+}
+
+bool Application::mainWindowTakesInput() const {
+    return impl_->mainForm && impl_->mainForm->enabled() && impl_->modalDepth == 0;
+}
+
+void Application::showMessage(const QString& text) {
+    showBox({text, impl_->title, MessageIcon::None});
+}
+
+void Application::messageBox(const QString& text, MessageIcon icon) {
+    showBox({text, impl_->title, icon});
+}
+
+void Application::showBox(ShownMessage message) {
+    impl_->messages.push_back(message);
+    ModalScope scope;
+    if (impl_->headless) {
+        if (impl_->messageAnswerer)
+            impl_->messageAnswerer(message);
+        return;
+    }
+    static const std::map<MessageIcon, QMessageBox::Icon> icons = {
+        {MessageIcon::None, QMessageBox::NoIcon},
+        {MessageIcon::Information, QMessageBox::Information},
+        {MessageIcon::Warning, QMessageBox::Warning},
+        {MessageIcon::Error, QMessageBox::Critical},
+    };
+    QWidget* parent = impl_->mainForm && impl_->mainForm->widget() && impl_->mainForm->widget()->isVisible()
+                          ? impl_->mainForm->widget()
+                          : nullptr;
+    QMessageBox box(icons.at(message.icon), message.caption, message.text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+const std::vector<ShownMessage>& Application::messages() const {
+    return impl_->messages;
+}
+
+void Application::clearMessages() {
+    impl_->messages.clear();
+}
+
+bool Application::guard(const std::function<void()>& handler) {
+    QString text;
+    try {
+        handler();
+        return true;
+    } catch (const HeadlessError&) {
+        throw; // a test that went wrong, not an error of the game
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    messageBox(errorText(text), MessageIcon::Error);
+    if (impl_->startingUp) {
+        impl_->exitStatus = 1;
+        terminate();
+    }
+    return false;
+}
+
+QString Application::exeDir() const {
+    return programDir();
+}
+
+Application::Subscription Application::onMinimize(std::function<void()> handler) {
+    const int id = impl_->nextSubscription++;
+    impl_->minimizeHandlers[id] = std::move(handler);
+    Impl* impl = impl_.get();
+    return Subscription(nullptr, [impl, id](void*) { impl->minimizeHandlers.erase(id); });
+}
+
+void Application::notifyMinimized() {
+    std::vector<int> ids;
+    for (const auto& [id, handler] : impl_->minimizeHandlers)
+        ids.push_back(id);
+    for (int id : ids) {
+        auto it = impl_->minimizeHandlers.find(id);
+        if (it != impl_->minimizeHandlers.end()) {
+            auto handler = it->second;
+            guard(handler);
+        }
+    }
+}
+
+void Application::runModalLoop(const std::function<bool()>& done) {
+    ModalScope scope;
+    while (!done() && !impl_->terminating) {
+        QEventLoop loop;
+        impl_->loops.push_back(&loop);
+        loop.exec();
+        impl_->loops.pop_back();
+    }
+}
+
+void Application::wakeModalLoops() {
+    for (QEventLoop* loop : impl_->loops)
+        loop->quit();
+}
+
+int Application::modalDepth() const {
+    return impl_->modalDepth;
+}
+
+Application::ModalScope::ModalScope() {
+    ++instance().impl_->modalDepth;
+}
+
+Application::ModalScope::~ModalScope() {
+    --instance().impl_->modalDepth;
+}
+
+void Application::setHeadless(bool headless) {
+    impl_->headless = headless;
+}
+
+bool Application::headless() const {
+    return impl_->headless;
+}
+
+void Application::setModalAnswerer(ModalAnswerer answerer) {
+    impl_->modalAnswerer = std::move(answerer);
+}
+
+const Application::ModalAnswerer& Application::modalAnswerer() const {
+    return impl_->modalAnswerer;
+}
+
+void Application::setMessageAnswerer(MessageAnswerer answerer) {
+    impl_->messageAnswerer = std::move(answerer);
+}
+
+void Application::reset() {
+    destroyReleased();
+    while (!impl_->owned.empty())
+        impl_->owned.pop_back();
+    impl_->mainForm = nullptr;
+    impl_->terminating = false;
+    impl_->startingUp = false;
+    impl_->exitStatus = 0;
+    impl_->messages.clear();
+    impl_->modalDepth = 0;
+    impl_->headless = false;
+    impl_->modalAnswerer = nullptr;
+    impl_->messageAnswerer = nullptr;
+}
+
+void Application::releaseLater(Form* form) {
+    auto it = std::find_if(impl_->owned.begin(), impl_->owned.end(),
+                           [form](const std::unique_ptr<Form>& f) { return f.get() == form; });
+    if (it != impl_->owned.end()) {
+        impl_->released.push_back(std::move(*it));
+        impl_->owned.erase(it);
+    } else if (std::none_of(impl_->released.begin(), impl_->released.end(),
+                            [form](const std::unique_ptr<Form>& f) { return f.get() == form; })) {
+        impl_->released.emplace_back(form);
+    }
+    if (!impl_->releaseQueued && qApp) {
+        impl_->releaseQueued = true;
+        QTimer::singleShot(0, qApp, [this] { destroyReleased(); });
+    }
+}
+
+void Application::destroyReleased() {
+    impl_->releaseQueued = false;
+    // A form's destruction may release another one.
+    while (!impl_->released.empty()) {
+        auto form = std::move(impl_->released.back());
+        impl_->released.pop_back();
+        form.reset();
+    }
+}
+
+void ApplicationEvents::setProperty(const QString& path, const stream::Value& value) {
+    if (path == QLatin1String("OnMinimize")) {
+        onMinimize = handlerFor(value);
+        minimize_ = Application::instance().onMinimize([this] {
+            if (onMinimize)
+                onMinimize(this);
+        });
+    } else if (path == QLatin1String("Left") || path == QLatin1String("Top") ||
+               path == QLatin1String("Tag")) {
+        intValue(path, value); // where the designer placed it
+    } else {
+        unknownProperty(path);
+    }
+}
+
+QString errorText(const QString& message) {
+    QString text = message.trimmed();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+} // namespace tk

@@ -1,0 +1,562 @@
+#include "toolkit/form.h"
+
+#include "toolkit/application.h"
+#include "toolkit/formstream.h"
+#include "toolkit/loader.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenuBar>
+
+#include <map>
+
+namespace tk {
+
+// The window of a form: a menu bar on top of the client area that holds the
+// controls. Requests of the window system go to the form.
+class FormWidget : public QWidget {
+public:
+    FormWidget() : client(new QWidget(this)) {}
+    Form* form = nullptr;
+    QWidget* client;
+    QMenuBar* menuBar = nullptr;
+
+    int menuHeight() const {
+        return menuBar && menuBar->isVisibleTo(this) ? menuBar->sizeHint().height() : 0;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (form)
+            form->windowCloseRequest();
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange || !form)
+            return;
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool minimized = windowState() & Qt::WindowMinimized;
+        if (minimized && !(change->oldState() & Qt::WindowMinimized) &&
+            Application::instance().mainForm() == form)
+            Application::instance().notifyMinimized();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int menu = menuHeight();
+        if (menuBar)
+            menuBar->setGeometry(0, 0, width(), menu);
+        client->setGeometry(0, menu, width(), height() - menu);
+    }
+};
+
+struct Form::Impl {
+    FormWidget* window = nullptr;
+    std::vector<std::unique_ptr<Component>> components;
+    std::map<QString, Component*> byName;
+    std::map<QString, Handler> handlers;
+    std::map<QString, CloseQueryHandler> closeQueryHandlers;
+    bool loading = false;
+    bool showAfterCreate = false;
+    bool modal = false;
+    ModalResult modalResult = ModalResult::None;
+    BorderStyle borderStyle = BorderStyle::Sizeable;
+    FormPosition position = FormPosition::Designed;
+    bool stayOnTop = false;
+    bool systemMenu = true, minimizeBox = true, maximizeBox = true;
+    QString menuName, activeControl;
+    MainMenu* menu = nullptr;
+    int clientWidth = 0, clientHeight = 0;
+};
+
+Form::Form() : Control(new FormWidget), impl_(std::make_unique<Impl>()) {
+    impl_->window = static_cast<FormWidget*>(widget());
+    impl_->window->form = this;
+    impl_->window->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!QApplication::windowIcon().isNull())
+        impl_->window->setWindowIcon(QApplication::windowIcon());
+    setForm(this);
+    // A form is hidden until shown, whatever a control's default.
+    Control::setVisible(false);
+    applyWindowFlags();
+}
+
+Form::~Form() {
+    impl_->window->form = nullptr;
+    Application::instance().forgetForm(this);
+    if (impl_->menu)
+        impl_->menu->attach(nullptr);
+    // Components go first, last made first, while the window still stands.
+    while (!impl_->components.empty())
+        impl_->components.pop_back();
+}
+
+void Form::create(const QString& resource) {
+    QFile file(QStringLiteral(":/forms/") + resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
+    createFrom(file.readAll(), resource);
+}
+
+void Form::createFrom(const QByteArray& data, const QString& resource) {
+    const stream::Node root = stream::read(data, resource);
+    impl_->loading = true;
+    try {
+        loadForm(*this, root, resource);
+        if (!impl_->menuName.isEmpty()) {
+            auto* m = dynamic_cast<MainMenu*>(find(impl_->menuName));
+            if (!m)
+                throw stream::StreamError(
+                    (resource + QStringLiteral(": no main menu named ") + impl_->menuName).toStdString());
+            setMenu(m);
+        }
+    } catch (...) {
+        impl_->loading = false;
+        throw;
+    }
+    impl_->loading = false;
+    bindComponents();
+    if (onCreate)
+        onCreate(this);
+    if (impl_->showAfterCreate)
+        show();
+}
+
+void Form::addHandler(const QString& name, Handler handler) {
+    impl_->handlers[name] = std::move(handler);
+}
+
+void Form::addCloseQueryHandler(const QString& name, CloseQueryHandler handler) {
+    impl_->closeQueryHandlers[name] = std::move(handler);
+}
+
+Handler Form::handler(const QString& name) const {
+    auto it = impl_->handlers.find(name);
+    if (it == impl_->handlers.end())
+        throw PropertyError(QStringLiteral("no handler %1").arg(name).toStdString());
+    return it->second;
+}
+
+CloseQueryHandler Form::closeQueryHandler(const QString& name) const {
+    auto it = impl_->closeQueryHandlers.find(name);
+    if (it == impl_->closeQueryHandlers.end())
+        throw PropertyError(QStringLiteral("no close query handler %1").arg(name).toStdString());
+    return it->second;
+}
+
+Component* Form::find(const QString& name) const {
+    if (name.isEmpty())
+        return nullptr;
+    if (name.compare(this->name(), Qt::CaseInsensitive) == 0)
+        return const_cast<Form*>(this);
+    auto it = impl_->byName.find(name.toLower());
+    return it == impl_->byName.end() ? nullptr : it->second;
+}
+
+void Form::adopt(std::unique_ptr<Component> component) {
+    component->setForm(this);
+    if (!component->name().isEmpty())
+        impl_->byName[component->name().toLower()] = component.get();
+    impl_->components.push_back(std::move(component));
+}
+
+void Form::missingComponent(const QString& name) const {
+    throw std::logic_error(
+        QStringLiteral("%1 has no component %2 of that kind").arg(this->name(), name).toStdString());
+}
+
+void Form::show() {
+    if (impl_->loading) {
+        impl_->showAfterCreate = true;
+        return;
+    }
+    if (visible()) {
+        impl_->window->raise();
+        return;
+    }
+    if (onShow)
+        onShow(this);
+    placeOnShow();
+    Control::setVisible(true);
+    impl_->window->raise();
+    impl_->window->activateWindow();
+    if (auto* c = dynamic_cast<Control*>(find(impl_->activeControl)); c && c->widget())
+        c->widget()->setFocus();
+}
+
+void Form::hide() {
+    if (impl_->loading) {
+        impl_->showAfterCreate = false;
+        return;
+    }
+    if (!visible())
+        return;
+    Control::setVisible(false);
+    if (onHide)
+        onHide(this);
+}
+
+void Form::setVisible(bool visible) {
+    visible ? show() : hide();
+}
+
+void Form::updateWidgetVisibility() {
+    if (widget())
+        widget()->setVisible(visible());
+}
+
+ModalResult Form::showModal() {
+    auto& app = Application::instance();
+    if (app.terminating())
+        return ModalResult::Cancel;
+    impl_->modal = true;
+    impl_->modalResult = ModalResult::None;
+    impl_->window->setWindowModality(Qt::ApplicationModal);
+    show();
+    try {
+        runModal();
+    } catch (...) {
+        endModal();
+        throw;
+    }
+    endModal();
+    if (app.terminating() && impl_->modalResult == ModalResult::None)
+        impl_->modalResult = ModalResult::Cancel;
+    return impl_->modalResult;
+}
+
+void Form::endModal() {
+    impl_->modal = false;
+    hide();
+    impl_->window->setWindowModality(Qt::NonModal);
+}
+
+void Form::runModal() {
+    auto& app = Application::instance();
+    // Done once a result is set and OnCloseQuery lets the form go; a refusal
+    // clears the result and the loop goes on.
+    auto done = [this, &app] {
+        if (app.terminating())
+            return true;
+        if (impl_->modalResult == ModalResult::None)
+            return false;
+        if (closeQuery())
+            return true;
+        impl_->modalResult = ModalResult::None;
+        return false;
+    };
+    if (app.headless()) {
+        Application::ModalScope scope;
+        // Each round stands for the player doing something in the dialog.
+        constexpr int kMaxRounds = 100;
+        for (int round = 0; !done(); ++round) {
+            if (!app.modalAnswerer())
+                throw HeadlessError(
+                    QStringLiteral("nobody answers the modal form %1").arg(name()).toStdString());
+            if (round == kMaxRounds)
+                throw HeadlessError(
+                    QStringLiteral("the modal form %1 never closed").arg(name()).toStdString());
+            const auto answer = app.modalAnswerer(); // it may install another one
+            answer(*this);
+            if (impl_->modalResult == ModalResult::None && !app.terminating())
+                throw HeadlessError(
+                    QStringLiteral("the modal form %1 was left without a result").arg(name()).toStdString());
+        }
+    } else {
+        app.runModalLoop(done);
+    }
+}
+
+bool Form::closeQuery() {
+    bool canClose = true;
+    if (onCloseQuery && !Application::instance().guard([&] { onCloseQuery(this, canClose); }))
+        return false;
+    return canClose;
+}
+
+void Form::close() {
+    if (impl_->modal) {
+        setModalResult(ModalResult::Cancel);
+        return;
+    }
+    if (!closeQuery())
+        return;
+    hide();
+    if (Application::instance().mainForm() == this)
+        Application::instance().terminate();
+}
+
+void Form::windowCloseRequest() {
+    // Qt delivers the close box and Alt+F4 even to a disabled window.
+    if (!enabled())
+        return;
+    Application::instance().guard([this] { close(); });
+}
+
+void Form::release() {
+    hide();
+    Application::instance().releaseLater(this);
+}
+
+bool Form::isModal() const {
+    return impl_->modal;
+}
+
+ModalResult Form::modalResult() const {
+    return impl_->modalResult;
+}
+
+void Form::setModalResult(ModalResult result) {
+    impl_->modalResult = result;
+    if (impl_->modal && result != ModalResult::None)
+        Application::instance().wakeModalLoops();
+}
+
+void Form::setCaption(const QString& caption) {
+    Control::setCaption(caption);
+    impl_->window->setWindowTitle(caption);
+}
+
+void Form::setEnabled(bool enabled) {
+    Control::setEnabled(enabled);
+}
+
+int Form::left() const {
+    return impl_->window->frameGeometry().x();
+}
+int Form::top() const {
+    return impl_->window->frameGeometry().y();
+}
+int Form::width() const {
+    return impl_->window->frameGeometry().width();
+}
+int Form::height() const {
+    return impl_->window->frameGeometry().height();
+}
+
+void Form::setBounds(int left, int top, int width, int height) {
+    const QRect frame = impl_->window->frameGeometry();
+    const QRect inner = impl_->window->geometry();
+    impl_->window->move(left, top);
+    const int menu = impl_->window->menuHeight();
+    setClientSize(width - (frame.width() - inner.width()), height - (frame.height() - inner.height()) - menu);
+}
+
+int Form::clientWidth() const {
+    return impl_->clientWidth;
+}
+int Form::clientHeight() const {
+    return impl_->clientHeight;
+}
+
+void Form::setClientSize(int width, int height) {
+    impl_->clientWidth = std::max(0, width);
+    impl_->clientHeight = std::max(0, height);
+    layoutClient();
+}
+
+void Form::layoutClient() {
+    FormWidget* w = impl_->window;
+    const QSize outer(impl_->clientWidth, impl_->clientHeight + w->menuHeight());
+    if (impl_->borderStyle == BorderStyle::Sizeable || impl_->borderStyle == BorderStyle::SizeToolWin) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        w->resize(outer);
+    } else {
+        w->setFixedSize(outer);
+    }
+}
+
+QWidget* Form::containerWidget() const {
+    return impl_->window->client;
+}
+
+BorderStyle Form::borderStyle() const {
+    return impl_->borderStyle;
+}
+
+void Form::setBorderStyle(BorderStyle style) {
+    impl_->borderStyle = style;
+    applyWindowFlags();
+    layoutClient();
+}
+
+FormPosition Form::position() const {
+    return impl_->position;
+}
+
+void Form::setPosition(FormPosition position) {
+    impl_->position = position;
+}
+
+bool Form::stayOnTop() const {
+    return impl_->stayOnTop;
+}
+
+void Form::setStayOnTop(bool onTop) {
+    impl_->stayOnTop = onTop;
+    applyWindowFlags();
+}
+
+void Form::applyWindowFlags() {
+    Qt::WindowFlags flags = Qt::Window;
+    switch (impl_->borderStyle) {
+    case BorderStyle::None:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    case BorderStyle::Dialog:
+        flags = Qt::Dialog;
+        break;
+    case BorderStyle::ToolWindow:
+    case BorderStyle::SizeToolWin:
+        flags = Qt::Tool;
+        break;
+    case BorderStyle::Single:
+    case BorderStyle::Sizeable:
+        break;
+    }
+    if (impl_->borderStyle != BorderStyle::None) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (impl_->systemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        // Dialog frames never carry the minimize and maximize boxes.
+        const bool boxes =
+            impl_->borderStyle == BorderStyle::Single || impl_->borderStyle == BorderStyle::Sizeable;
+        if (boxes && impl_->systemMenu && impl_->minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (boxes && impl_->systemMenu && impl_->maximizeBox && impl_->borderStyle == BorderStyle::Sizeable)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (impl_->stayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    // Changing the flags hides a window; put it back as it was.
+    const bool shown = impl_->window->isVisible();
+    impl_->window->setWindowFlags(flags);
+    if (shown)
+        impl_->window->show();
+}
+
+void Form::placeOnShow() {
+    int centerOnW = 0, centerOnH = 0, originX = 0, originY = 0;
+    Form* main = Application::instance().mainForm();
+    switch (impl_->position) {
+    case FormPosition::ScreenCenter:
+    case FormPosition::DesktopCenter:
+        centerOnW = Screen::instance().width();
+        centerOnH = Screen::instance().height();
+        break;
+    case FormPosition::MainFormCenter:
+    case FormPosition::OwnerFormCenter:
+        if (main && main != this) {
+            originX = main->left();
+            originY = main->top();
+            centerOnW = main->width();
+            centerOnH = main->height();
+        } else {
+            centerOnW = Screen::instance().width();
+            centerOnH = Screen::instance().height();
+        }
+        break;
+    case FormPosition::Designed:
+    case FormPosition::Default:
+        return;
+    }
+    impl_->window->move(originX + (centerOnW - width()) / 2, originY + (centerOnH - height()) / 2);
+}
+
+MainMenu* Form::menu() const {
+    return impl_->menu;
+}
+
+void Form::setMenu(MainMenu* menu) {
+    if (impl_->menu == menu)
+        return;
+    if (impl_->menu)
+        impl_->menu->attach(nullptr);
+    impl_->menu = menu;
+    if (menu && !impl_->window->menuBar)
+        impl_->window->menuBar = new QMenuBar(impl_->window);
+    if (menu)
+        menu->attach(impl_->window->menuBar);
+    else if (impl_->window->menuBar)
+        impl_->window->menuBar->hide();
+    layoutClient();
+}
+
+namespace {
+
+template <class E>
+E enumOf(const QString& path, const stream::Value& value, const std::map<QString, E>& names) {
+    if (value.type == stream::ValueType::Ident)
+        if (auto it = names.find(value.text); it != names.end())
+            return it->second;
+    throw PropertyError(QStringLiteral("bad value for %1").arg(path).toStdString());
+}
+
+} // namespace
+
+void Form::setProperty(const QString& path, const stream::Value& value) {
+    if (path == QLatin1String("BorderStyle")) {
+        setBorderStyle(enumOf<BorderStyle>(path, value,
+                                           {{"bsNone", BorderStyle::None},
+                                            {"bsSingle", BorderStyle::Single},
+                                            {"bsSizeable", BorderStyle::Sizeable},
+                                            {"bsDialog", BorderStyle::Dialog},
+                                            {"bsToolWindow", BorderStyle::ToolWindow},
+                                            {"bsSizeToolWin", BorderStyle::SizeToolWin}}));
+    } else if (path == QLatin1String("BorderIcons")) {
+        if (value.type != stream::ValueType::Set)
+            wrongType(path);
+        impl_->systemMenu = value.names.contains(QLatin1String("biSystemMenu"));
+        impl_->minimizeBox = value.names.contains(QLatin1String("biMinimize"));
+        impl_->maximizeBox = value.names.contains(QLatin1String("biMaximize"));
+        applyWindowFlags();
+    } else if (path == QLatin1String("Position")) {
+        setPosition(enumOf<FormPosition>(path, value,
+                                         {{"poDesigned", FormPosition::Designed},
+                                          {"poDefault", FormPosition::Default},
+                                          {"poDefaultPosOnly", FormPosition::Default},
+                                          {"poDefaultSizeOnly", FormPosition::Designed},
+                                          {"poScreenCenter", FormPosition::ScreenCenter},
+                                          {"poDesktopCenter", FormPosition::DesktopCenter},
+                                          {"poMainFormCenter", FormPosition::MainFormCenter},
+                                          {"poOwnerFormCenter", FormPosition::OwnerFormCenter}}));
+    } else if (path == QLatin1String("FormStyle")) {
+        const QString style = identValue(path, value);
+        if (style != QLatin1String("fsNormal") && style != QLatin1String("fsStayOnTop"))
+            throw PropertyError(QStringLiteral("unsupported %1 %2").arg(path, style).toStdString());
+        setStayOnTop(style == QLatin1String("fsStayOnTop"));
+    } else if (path == QLatin1String("WindowState")) {
+        if (identValue(path, value) != QLatin1String("wsNormal"))
+            throw PropertyError(QStringLiteral("unsupported %1 %2").arg(path, value.text).toStdString());
+    } else if (path == QLatin1String("Menu")) {
+        impl_->menuName = identValue(path, value);
+    } else if (path == QLatin1String("ActiveControl")) {
+        impl_->activeControl = identValue(path, value);
+    } else if (path == QLatin1String("KeyPreview")) {
+        boolValue(path, value); // the forms' keys all go through their controls and menus
+    } else if (path == QLatin1String("Icon.Data")) {
+        if (value.type != stream::ValueType::Binary)
+            wrongType(path); // every window carries the application's icon
+    } else if (path == QLatin1String("OnCreate")) {
+        onCreate = handlerFor(value);
+    } else if (path == QLatin1String("OnShow")) {
+        onShow = handlerFor(value);
+    } else if (path == QLatin1String("OnHide")) {
+        onHide = handlerFor(value);
+    } else if (path == QLatin1String("OnCloseQuery")) {
+        if (value.type != stream::ValueType::Ident)
+            wrongType(path);
+        onCloseQuery = closeQueryHandler(value.text);
+    } else if (path.startsWith(QLatin1String("HorzScrollBar.")) ||
+               path.startsWith(QLatin1String("VertScrollBar."))) {
+        // fixed-size windows never scroll
+    } else {
+        Control::setProperty(path, value);
+    }
+}
+
+} // namespace tk

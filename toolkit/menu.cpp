@@ -1,0 +1,359 @@
+#include "toolkit/menu.h"
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <map>
+
+namespace tk {
+
+int virtualKeyOf(int qtKey) {
+    static const std::map<int, int> keys = {
+        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
+        {Qt::Key_Pause, 19},    {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},
+        {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},   {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38},       {Qt::Key_Right, 39},  {Qt::Key_Down, 40},   {Qt::Key_Insert, 45},
+        {Qt::Key_Delete, 46},
+    };
+    if (auto it = keys.find(qtKey); it != keys.end())
+        return it->second;
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey; // the same codes
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    return 0;
+}
+
+namespace {
+
+QString shortCutText(int shortCut) {
+    QString key;
+    const int vk = shortCut & 0xFF;
+    if (vk >= 112 && vk <= 135)
+        key = QStringLiteral("F%1").arg(vk - 111);
+    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        key = QChar(vk);
+    else
+        return {}; // arrows and the like are never shown in a visible item
+    if (shortCut & kShortCutAlt)
+        key.prepend(QLatin1String("Alt+"));
+    if (shortCut & kShortCutShift)
+        key.prepend(QLatin1String("Shift+"));
+    if (shortCut & kShortCutCtrl)
+        key.prepend(QLatin1String("Ctrl+"));
+    return key;
+}
+
+// Lets menus set the stream parent of their items.
+struct ParentSetter : Component {
+    static void set(Component* child, Component* parent) {
+        (child->*(&ParentSetter::setParentComponent))(parent);
+    }
+};
+
+} // namespace
+
+MenuItem::MenuItem() = default;
+
+MenuItem::~MenuItem() {
+    if (parentItem_) {
+        std::erase(parentItem_->items_, this);
+        parentItem_->rebuild();
+    } else if (menu_) {
+        std::erase(menu_->items_, this);
+        menu_->rebuild();
+    }
+    for (MenuItem* item : items_)
+        item->parentItem_ = nullptr;
+}
+
+MainMenu* MenuItem::menu() const {
+    const MenuItem* top = this;
+    while (top->parentItem_)
+        top = top->parentItem_;
+    return top->menu_;
+}
+
+bool MenuItem::enabledInTree() const {
+    for (const MenuItem* item = this; item; item = item->parentItem_)
+        if (!item->enabled_)
+            return false;
+    return true;
+}
+
+void MenuItem::setCaption(const QString& caption) {
+    const bool wasSeparator = isSeparator();
+    caption_ = caption;
+    if (wasSeparator != isSeparator())
+        rebuild();
+    updateAction();
+}
+
+void MenuItem::setChecked(bool checked) {
+    checked_ = checked;
+    updateAction();
+}
+
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    updateAction();
+}
+
+void MenuItem::setVisible(bool visible) {
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    rebuild();
+}
+
+void MenuItem::click() {
+    if (!enabled_)
+        return;
+    if (autoCheck_)
+        setChecked(!checked_);
+    if (onClick)
+        onClick(this);
+}
+
+QAction* MenuItem::action() {
+    if (!items_.empty()) {
+        if (!popup_) {
+            popup_ = std::make_unique<QMenu>();
+            // Opening a submenu clicks its item, as a click on it would.
+            QObject::connect(popup_.get(), &QMenu::aboutToShow,
+                             [this] { Application::instance().guard([this] { click(); }); });
+            updateAction();
+        }
+        return popup_->menuAction();
+    }
+    if (!action_) {
+        action_ = std::make_unique<QAction>();
+        QObject::connect(action_.get(), &QAction::triggered, [this] { userTriggered(); });
+        updateAction();
+    }
+    return action_.get();
+}
+
+void MenuItem::userTriggered() {
+    // Qt flips a checkable action by itself; the item's handler decides.
+    if (action_)
+        action_->setChecked(checked_);
+    Application::instance().guard([this] { click(); });
+}
+
+void MenuItem::updateAction() {
+    QAction* a = popup_ ? popup_->menuAction() : action_.get();
+    if (!a)
+        return;
+    QString text = caption_;
+    if (const QString key = shortCutText(shortCut_); !key.isEmpty())
+        text += QLatin1Char('\t') + key;
+    if (popup_)
+        popup_->setTitle(caption_);
+    else
+        a->setText(text);
+    a->setSeparator(isSeparator());
+    a->setCheckable(checked_ || autoCheck_);
+    a->setChecked(checked_);
+    a->setEnabled(enabled_);
+}
+
+void MenuItem::rebuild() {
+    if (MainMenu* m = menu())
+        m->rebuild();
+}
+
+void MenuItem::setProperty(const QString& path, const stream::Value& value) {
+    if (path == QLatin1String("Caption"))
+        setCaption(stringValue(path, value));
+    else if (path == QLatin1String("ShortCut"))
+        setShortCut(intValue(path, value));
+    else if (path == QLatin1String("Checked"))
+        setChecked(boolValue(path, value));
+    else if (path == QLatin1String("Enabled"))
+        setEnabled(boolValue(path, value));
+    else if (path == QLatin1String("Visible"))
+        setVisible(boolValue(path, value));
+    else if (path == QLatin1String("AutoCheck"))
+        autoCheck_ = boolValue(path, value);
+    else if (path == QLatin1String("OnClick"))
+        onClick = handlerFor(value);
+    else if (path == QLatin1String("Tag") || path == QLatin1String("GroupIndex"))
+        intValue(path, value);
+    else if (path == QLatin1String("Hint"))
+        stringValue(path, value);
+    else if (path == QLatin1String("RadioItem"))
+        boolValue(path, value);
+    else
+        unknownProperty(path);
+}
+
+void MenuItem::insertChild(Component* child) {
+    auto* item = dynamic_cast<MenuItem*>(child);
+    if (!item) {
+        Component::insertChild(child);
+        return;
+    }
+    ParentSetter::set(item, this);
+    item->parentItem_ = this;
+    items_.push_back(item);
+    rebuild();
+}
+
+struct MainMenu::Impl {
+    QPointer<QMenuBar> bar;
+};
+
+MainMenu::MainMenu() : impl_(std::make_unique<Impl>()) {
+    installKeyDispatch();
+}
+
+MainMenu::~MainMenu() {
+    for (MenuItem* item : items_)
+        item->menu_ = nullptr;
+    if (impl_->bar)
+        impl_->bar->clear();
+}
+
+MenuItem* MainMenu::findShortCut(int shortCut) const {
+    if (shortCut == 0)
+        return nullptr;
+    std::function<MenuItem*(const std::vector<MenuItem*>&)> search =
+        [&](const std::vector<MenuItem*>& items) {
+            for (MenuItem* item : items) {
+                if (item->shortCut() == shortCut)
+                    return item;
+                if (MenuItem* found = search(item->items()))
+                    return found;
+            }
+            return static_cast<MenuItem*>(nullptr);
+        };
+    return search(items_);
+}
+
+bool MainMenu::dispatchShortCut(int shortCut) {
+    MenuItem* item = findShortCut(shortCut);
+    if (!item || !item->enabledInTree())
+        return false;
+    std::vector<MenuItem*> chain;
+    for (MenuItem* i = item; i; i = i->parentItem())
+        chain.insert(chain.begin(), i);
+    for (MenuItem* i : chain)
+        Application::instance().guard([i] { i->click(); });
+    return true;
+}
+
+void MainMenu::attach(QMenuBar* bar) {
+    if (impl_->bar && impl_->bar != bar)
+        impl_->bar->clear();
+    impl_->bar = bar;
+    rebuild();
+}
+
+QMenuBar* MainMenu::bar() const {
+    return impl_->bar;
+}
+
+void MainMenu::rebuild() {
+    // Actions are only removed and added again, never deleted here, so a
+    // handler may change the menu while one of its popups is open.
+    std::function<void(MenuItem*)> fill = [&](MenuItem* item) {
+        QAction* a = item->action();
+        if (item->popup_) {
+            item->popup_->clear();
+            for (MenuItem* child : item->items_) {
+                fill(child);
+                if (child->visible_)
+                    item->popup_->addAction(child->action());
+            }
+        }
+        (void)a;
+    };
+    for (MenuItem* item : items_)
+        fill(item);
+    if (!impl_->bar)
+        return;
+    impl_->bar->clear();
+    for (MenuItem* item : items_)
+        if (item->visible_)
+            impl_->bar->addAction(item->action());
+    impl_->bar->setVisible(!impl_->bar->actions().isEmpty());
+}
+
+void MainMenu::setProperty(const QString& path, const stream::Value& value) {
+    if (path == QLatin1String("Left") || path == QLatin1String("Top") || path == QLatin1String("Tag"))
+        intValue(path, value); // where the designer placed it
+    else if (path == QLatin1String("AutoHotkeys") || path == QLatin1String("AutoLineReduction") ||
+             path == QLatin1String("BiDiMode"))
+        identValue(path, value);
+    else if (path == QLatin1String("OwnerDraw") || path == QLatin1String("ParentBiDiMode"))
+        boolValue(path, value);
+    else
+        unknownProperty(path);
+}
+
+void MainMenu::insertChild(Component* child) {
+    auto* item = dynamic_cast<MenuItem*>(child);
+    if (!item) {
+        Component::insertChild(child);
+        return;
+    }
+    ParentSetter::set(item, this);
+    item->menu_ = this;
+    items_.push_back(item);
+    rebuild();
+}
+
+namespace {
+
+class KeyDispatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+            return false;
+        // An open popup menu has the keyboard to itself.
+        if (QApplication::activePopupWidget())
+            return false;
+        auto& app = Application::instance();
+        Form* main = app.mainForm();
+        if (!main || !main->menu() || !app.mainWindowTakesInput())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int vk = virtualKeyOf(key->key());
+        if (vk == 0)
+            return false;
+        int shortCut = vk;
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (mods & Qt::ShiftModifier)
+            shortCut |= kShortCutShift;
+        if (mods & Qt::ControlModifier)
+            shortCut |= kShortCutCtrl;
+        if (mods & Qt::AltModifier)
+            shortCut |= kShortCutAlt;
+        if (mods & Qt::MetaModifier)
+            return false; // the window system's own keys
+        return main->menu()->dispatchShortCut(shortCut);
+    }
+};
+
+} // namespace
+
+void installKeyDispatch() {
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new KeyDispatch(qApp));
+}
+
+} // namespace tk
