@@ -69,6 +69,19 @@ QString conventionalPath(const QString& rootName, const QString& componentName) 
 
 namespace {
 
+// Only ASCII blanks separate tokens; any other character is part of the text.
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QStringView trimmedLine(QStringView line) {
+    while (!line.isEmpty() && isBlank(line.front()))
+        line = line.mid(1);
+    while (!line.isEmpty() && isBlank(line.back()))
+        line.chop(1);
+    return line;
+}
+
 bool isIdentStart(QChar c) {
     return c.isLetter() || c == QLatin1Char('_');
 }
@@ -99,7 +112,7 @@ private:
     // Moves to the next non-blank line; false at the end of the text.
     bool nextLine() {
         while (next_ < lines_.size()) {
-            line_ = QStringView(lines_[next_]).trimmed();
+            line_ = trimmedLine(lines_[next_]);
             lineNo_ = ++next_;
             pos_ = 0;
             if (!line_.isEmpty())
@@ -113,7 +126,7 @@ private:
     bool atEnd() const { return pos_ >= line_.size(); }
     QChar peek() const { return atEnd() ? QChar() : line_[pos_]; }
     void skipSpaces() {
-        while (!atEnd() && line_[pos_].isSpace())
+        while (!atEnd() && isBlank(line_[pos_]))
             ++pos_;
     }
     bool accept(QChar c) {
@@ -151,7 +164,7 @@ private:
     bool lineIs(QLatin1String word) const {
         if (!line_.startsWith(word))
             return false;
-        return line_.size() == word.size() || line_[word.size()].isSpace();
+        return line_.size() == word.size() || isBlank(line_[word.size()]);
     }
 
     // The current line is "object Name: TClass".
@@ -288,7 +301,7 @@ private:
             const QChar c = line_[pos_++];
             if (c == QLatin1Char('}'))
                 break;
-            if (c.isSpace())
+            if (isBlank(c))
                 continue;
             const char16_t u = c.unicode();
             int digit = -1;

@@ -1,0 +1,89 @@
+// libFuzzer target for the form stream reader. Whatever the bytes, reading
+// either gives a tree or throws StreamError; a tree that was read writes back
+// to the very same bytes, prints as text that parses back to it, and its
+// pictures either decode or throw PropertyError.
+#include "toolkit/component.h"
+#include "toolkit/formstream.h"
+#include "toolkit/formtext.h"
+#include "toolkit/pictures.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace tk;
+
+namespace {
+
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "fuzz_formstream: %s\n", what);
+    std::abort();
+}
+
+void decodePictures(const stream::Node& node) {
+    for (const stream::Property& p : node.properties) {
+        if (p.value.type != stream::ValueType::Binary)
+            continue;
+        const auto kind = formtext::pictureKindOf(p.name, p.value.bytes);
+        try {
+            if (p.name == QLatin1String("Bitmap.Data"))
+                (void)pictures::readSprite(p.value.bytes);
+            else if (p.name == QLatin1String("Glyph.Data"))
+                (void)pictures::readGlyph(p.value.bytes);
+            else if (p.name == QLatin1String("Picture.Data")) {
+                const pictures::Picture picture = pictures::readPicture(p.value.bytes);
+                if (!kind)
+                    broken("a picture of a class the text form does not know was accepted");
+            }
+        } catch (const PropertyError&) {
+        }
+    }
+    for (const stream::Node& child : node.children)
+        decodePictures(child);
+}
+
+// The text keeps values, not their stream widths: integers come back in
+// their narrowest type and the identifiers True and False as booleans.
+void normalize(stream::Node& node) {
+    for (stream::Property& p : node.properties) {
+        if (p.value.isInteger())
+            p.value = stream::Value::ofInt(p.value.integer);
+        else if (p.value.type == stream::ValueType::Ident &&
+                 (p.value.text == QLatin1String("True") || p.value.text == QLatin1String("False")))
+            p.value = stream::Value::ofBool(p.value.text == QLatin1String("True"));
+    }
+    for (stream::Node& child : node.children)
+        normalize(child);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    stream::Node root;
+    try {
+        root = stream::read(bytes, QStringLiteral("FUZZ"));
+    } catch (const stream::StreamError&) {
+        return 0;
+    }
+
+    try {
+        if (stream::write(root) != bytes)
+            broken("a stream read and written again changed");
+    } catch (const stream::StreamError&) {
+        // Only a string that is not Windows-1251 may fail to write back.
+    }
+
+    decodePictures(root);
+
+    const QString text = formtext::print(root);
+    try {
+        stream::Node parsed = formtext::parse(text, QStringLiteral("fuzz.form"));
+        normalize(root);
+        if (!(parsed == root))
+            broken("printed text parsed to a different tree");
+    } catch (const formtext::ParseError&) {
+        // Names that are no identifiers cannot be written as text.
+    }
+    return 0;
+}
