@@ -796,3 +796,162 @@ TEST(GameForms, TextToBinaryToTextGivesTheSourceBack) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ the loader
+
+#include "toolkit/form.h"
+
+namespace {
+
+std::vector<QString> loaderLog;
+
+// A component of the test forms: a caption, a count, a sprite, a click, children.
+class Thing : public Component {
+public:
+    void setProperty(const QString& path, const stream::Value& value) override {
+        if (path == QLatin1String("Caption"))
+            caption = stringValue(path, value);
+        else if (path == QLatin1String("Count"))
+            count = intValue(path, value);
+        else if (path == QLatin1String("Bitmap.Data"))
+            sprite = pictures::readSprite(value.bytes);
+        else if (path == QLatin1String("OnClick"))
+            onClick = handlerFor(value);
+        else
+            unknownProperty(path);
+    }
+    void insertChild(Component* child) override { children.push_back(child); }
+    void loaded() override {
+        if (caption == QLatin1String("fail"))
+            throw std::runtime_error("cannot finish loading");
+        loaderLog.push_back(QStringLiteral("loaded %1 %2").arg(name(), caption));
+    }
+    QString caption;
+    int count = 0;
+    QImage sprite;
+    Handler onClick;
+    std::vector<Component*> children;
+};
+
+// A component that takes no children.
+class Leaf : public Component {};
+
+class TestForm : public Form {
+public:
+    TestForm() {
+        addHandler(QStringLiteral("FormCreate"),
+                   [](Component*) { loaderLog.push_back(QStringLiteral("create")); });
+        addHandler(QStringLiteral("aClick"),
+                   [](Component* sender) { loaderLog.push_back(QStringLiteral("click ") + sender->name()); });
+    }
+};
+
+void registerTestClasses() {
+    static const bool once = [] {
+        ComponentRegistry::instance().add<Thing>(QStringLiteral("TTestThing"));
+        ComponentRegistry::instance().add<Leaf>(QStringLiteral("TTestLeaf"));
+        return true;
+    }();
+    (void)once;
+}
+
+QByteArray streamOf(const QString& text) {
+    return stream::write(
+        formtext::parse(text, QStringLiteral("test.form"), [](const formtext::PictureRef& ref) {
+            // A 1x1 sprite for any reference; "short" gives one of the wrong size.
+            return ref.path == QLatin1String("short") ? spriteBytes(2, 1, QByteArray(7, 'x'))
+                                                      : spriteBytes(1, 1, bytes({1, 2, 3, 255}));
+        }));
+}
+
+TEST(FormLoader, BuildsTheComponentsThenFinishesLoadingThenCreates) {
+    registerTestClasses();
+    loaderLog.clear();
+    TestForm form;
+    form.createFrom(streamOf(QStringLiteral("object fmTest: TfmTest\n"
+                                            "  Caption = 'Проба'\n"
+                                            "  OnCreate = FormCreate\n"
+                                            "  object a: TTestThing\n"
+                                            "    Caption = 'first'\n"
+                                            "    Count = 1000\n"
+                                            "    Bitmap.Data = sprite 'x'\n"
+                                            "    OnClick = aClick\n"
+                                            "    object inner: TTestThing\n"
+                                            "      Caption = 'nested'\n"
+                                            "    end\n"
+                                            "  end\n"
+                                            "  object b: TTestThing\n"
+                                            "    Caption = 'last'\n"
+                                            "  end\n"
+                                            "end\n")),
+                    QStringLiteral("TFMTEST"));
+    EXPECT_EQ(form.name(), QStringLiteral("fmTest"));
+    EXPECT_EQ(form.caption(), QStringLiteral("Проба"));
+    auto& a = form.get<Thing>(QStringLiteral("a"));
+    auto& inner = form.get<Thing>(QStringLiteral("inner"));
+    EXPECT_EQ(a.count, 1000);
+    EXPECT_EQ(a.sprite.pixel(0, 0), qRgba(3, 2, 1, 255));
+    EXPECT_EQ(a.form(), &form);
+    ASSERT_EQ(a.children.size(), 1u);
+    EXPECT_EQ(a.children[0], &inner);
+    EXPECT_EQ(inner.caption, QStringLiteral("nested"));
+
+    // Every component finished loading once the whole stream was read, in
+    // creation order, and only then did OnCreate run.
+    const std::vector<QString> expected = {"loaded a first", "loaded inner nested", "loaded b last",
+                                           "create"};
+    EXPECT_EQ(loaderLog, expected);
+    ASSERT_TRUE(a.onClick);
+    a.onClick(&a);
+    EXPECT_EQ(loaderLog.back(), QStringLiteral("click a"));
+}
+
+TEST(FormLoader, ErrorsNameTheResourceTheComponentAndTheProperty) {
+    registerTestClasses();
+    const struct {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"unknown class", "  object x: TNoSuchClass\n  end\n",
+         "TFMTEST: component fmTest.x: unknown class TNoSuchClass"},
+        {"unknown property", "  object a: TTestThing\n    Colour = clRed\n  end\n",
+         "TFMTEST: component fmTest.a, property Colour: unknown property Colour"},
+        {"unknown handler", "  object a: TTestThing\n    OnClick = bClick\n  end\n",
+         "TFMTEST: component fmTest.a, property OnClick: no handler bClick"},
+        {"wrong value type", "  object a: TTestThing\n    Count = 'many'\n  end\n",
+         "TFMTEST: component fmTest.a, property Count: wrong value type"},
+        {"deep path",
+         "  object a: TTestThing\n    object inner: TTestThing\n      Count = True\n    end\n  end\n",
+         "TFMTEST: component fmTest.a.inner, property Count:"},
+        {"sprite of the wrong size", "  object a: TTestThing\n    Bitmap.Data = sprite 'short'\n  end\n",
+         "TFMTEST: component fmTest.a, property Bitmap.Data: a 2x1 sprite needs 16 bytes, the data has 15"},
+        {"unknown form handler", "  OnCreate = Nothing\n", "TFMTEST: component fmTest, property OnCreate:"},
+        {"two of one name", "  object a: TTestThing\n  end\n  object A: TTestThing\n  end\n",
+         "component fmTest.A: a second component named A"},
+        {"a child refused", "  object l: TTestLeaf\n    object a: TTestThing\n    end\n  end\n",
+         "TFMTEST: component fmTest.l.a: l cannot hold the child a"},
+        {"finishing fails", "  object a: TTestThing\n    Caption = 'fail'\n  end\n",
+         "TFMTEST: component fmTest.a: cannot finish loading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestForm form;
+        const QByteArray data = streamOf(QStringLiteral("object fmTest: TfmTest\n") +
+                                         QString::fromUtf8(c.body) + QStringLiteral("end\n"));
+        try {
+            form.createFrom(data, QStringLiteral("TFMTEST"));
+            ADD_FAILURE() << "no error";
+        } catch (const stream::StreamError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+
+    TestForm form;
+    EXPECT_ERROR_HAS(form.createFrom(streamOf("object fmTest: TfmOther\nend\n"), QStringLiteral("TFMTEST")),
+                     "TFMTEST: component fmTest: class TfmOther does not match the resource");
+    EXPECT_NO_THROW(
+        TestForm().createFrom(streamOf("object fmTest: TFmTeSt\nend\n"), QStringLiteral("TFMTEST")));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// Reading the sprite sheet's stream and making all of its pictures.
+//   bench_formstream [benchmark flags] [STREAM]
+// STREAM defaults to $KRSHLN_FORM_STREAM, else the default build's forms/TDLLFORM.
+#include "toolkit/formstream.h"
+#include "toolkit/formtext.h"
+#include "toolkit/pictures.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString streamPath = QStringLiteral(KRSHLN_SOURCE_DIR "/build/forms/TDLLFORM");
+
+int makePictures(const tk::stream::Node& node) {
+    int made = 0;
+    for (const tk::stream::Property& p : node.properties) {
+        if (p.value.type != tk::stream::ValueType::Binary)
+            continue;
+        const auto kind = tk::formtext::pictureKindOf(p.name, p.value.bytes);
+        if (!kind)
+            continue;
+        QImage image;
+        switch (*kind) {
+        case tk::formtext::PictureKind::Sprite:
+            image = tk::pictures::readSprite(p.value.bytes);
+            break;
+        case tk::formtext::PictureKind::Bitmap:
+        case tk::formtext::PictureKind::Icon:
+            image = tk::pictures::readPicture(p.value.bytes).image;
+            break;
+        case tk::formtext::PictureKind::Glyph:
+            image = tk::pictures::readGlyph(p.value.bytes);
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+        ++made;
+    }
+    for (const tk::stream::Node& child : node.children)
+        made += makePictures(child);
+    return made;
+}
+
+void BM_ReadSpriteSheet(benchmark::State& state) {
+    QFile file(streamPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError(("cannot open " + streamPath.toStdString()).c_str());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    int pictures = 0;
+    for (auto _ : state) {
+        const tk::stream::Node root = tk::stream::read(data, QStringLiteral("TDLLFORM"));
+        pictures = makePictures(root);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * data.size());
+    state.counters["pictures"] = pictures;
+    state.counters["stream_bytes"] = double(data.size());
+}
+BENCHMARK(BM_ReadSpriteSheet)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1)
+        streamPath = QString::fromLocal8Bit(argv[1]);
+    else if (qEnvironmentVariableIsSet("KRSHLN_FORM_STREAM"))
+        streamPath = qEnvironmentVariable("KRSHLN_FORM_STREAM");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
