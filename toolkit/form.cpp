@@ -174,17 +174,23 @@ void Form::show() {
         return;
     }
     if (visible()) {
-        impl_->window->raise();
+        bringToFront();
         return;
     }
     if (onShow)
         onShow(this);
     placeOnShow();
     Control::setVisible(true);
-    impl_->window->raise();
-    impl_->window->activateWindow();
+    bringToFront();
     if (auto* c = dynamic_cast<Control*>(find(impl_->activeControl)); c && c->widget())
         c->widget()->setFocus();
+}
+
+void Form::bringToFront() {
+    // The offscreen platform of the tests has no stacking to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        impl_->window->raise();
+    impl_->window->activateWindow();
 }
 
 void Form::hide() {

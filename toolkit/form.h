@@ -61,6 +61,7 @@ public:
     // visibility really changes.
     void show();
     void hide();
+    void bringToFront();
     // Shows the form and runs a modal loop (timers keep ticking) until its
     // modal result is set and OnCloseQuery lets it close; returns that
     // result. Returns Cancel at once while the application is terminating.
