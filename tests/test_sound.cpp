@@ -1,6 +1,8 @@
 // The sound players: their commands and positions on a virtual clock, what
 // the mixer makes of several players, the game's recordings, and the files
 // that must be refused.
+#include "media/SndUnit.h"
+#include "toolkit/application.h"
 #include "toolkit/audio.h"
 #include "toolkit/clock.h"
 #include "toolkit/mediaplayer.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -432,6 +436,24 @@ TEST(SoundPaths, NamesResolveAgainstTheProgramFolderWhateverTheWorkingFolder) {
     EXPECT_EQ(word.openPath(), exeDir + "/Snd/Брумзи1.wav");
 }
 
+TEST(SoundPaths, ProgramDirSeesThroughASymbolicLink) {
+    if (qEnvironmentVariableIsSet("KRSHLN_PRINT_PROGRAM_DIR")) {
+        std::printf("program dir: %s\n", tk::programDir().toUtf8().constData());
+        return;
+    }
+    QTemporaryDir dir;
+    const QString link = dir.filePath("linked-test");
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), link));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KRSHLN_PRINT_PROGRAM_DIR", "1");
+    run.setProcessEnvironment(env);
+    run.start(link, {"--gtest_filter=SoundPaths.ProgramDirSeesThroughASymbolicLink"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("program dir: " + tk::programDir() + "\n")) << out.toStdString();
+}
+
 TEST(SoundStream, PropertiesFromTheFormAndAutoOpen) {
     using tk::stream::Value;
     MediaPlayer p;
@@ -467,6 +489,52 @@ TEST(SoundStream, PropertiesFromTheFormAndAutoOpen) {
     missing.setProperty("AutoOpen", Value::ofBool(true));
     missing.setProperty("FileName", Value::ofString("Snd\\Nope.wav"));
     EXPECT_THROW(missing.loaded(), MediaError);
+}
+
+TEST(SoundForm, CreatingTheSoundFormOpensItsFixedPlayers) {
+    TfmSound form;
+    form.create("TFMSOUND");
+    EXPECT_FALSE(form.visible());
+    const std::pair<tk::MediaPlayer*, const char*> fixed[] = {
+        {form.mpBeep, "Signos.wav"}, {form.mpExplo, "Explo.wav"}, {form.mpYouWin, "Youwin.WAV"}};
+    for (const auto& [p, file] : fixed) {
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->mode(), MediaMode::Stopped) << file;
+        EXPECT_EQ(p->openPath(), tk::programDir() + "/Snd/" + file);
+        EXPECT_TRUE(p->autoRewind());
+    }
+    ASSERT_TRUE(form.mpSayWord);
+    EXPECT_EQ(form.mpSayWord->mode(), MediaMode::NotOpen);
+    EXPECT_TRUE(form.mpSayWord->fileName().isEmpty());
+}
+
+TEST(SoundForm, AFixedFileMissingAtStartUpEndsTheProgramNamingIt) {
+    using namespace tk::stream;
+    auto playerNode = [](const QString& name, const QString& file) {
+        Node n{"TMediaPlayer", name, {{"Visible", Value::ofBool(false)}}, {}};
+        if (!file.isEmpty()) {
+            n.properties.push_back({"AutoOpen", Value::ofBool(true)});
+            n.properties.push_back({"FileName", Value::ofString(file)});
+        }
+        return n;
+    };
+    const Node root{"TfmSound",
+                    "fmSound",
+                    {{"Visible", Value::ofBool(false)}},
+                    {playerNode("mpBeep", "Snd\\Signos.wav"), playerNode("mpSayWord", ""),
+                     playerNode("mpExplo", "Snd\\Vanished.wav"), playerNode("mpYouWin", "Snd\\Youwin.WAV")}};
+    const QByteArray bytes = write(root);
+    auto& app = tk::Application::instance();
+    app.reset();
+    app.setHeadless(true);
+    const int status = app.run([&] {
+        TfmSound form;
+        form.createFrom(bytes, "TFMSOUND");
+    });
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(app.messages().size(), 1u);
+    EXPECT_TRUE(app.messages()[0].text.contains("Vanished.wav")) << app.messages()[0].text.toStdString();
+    app.reset();
 }
 
 // --- The device

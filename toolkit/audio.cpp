@@ -2,8 +2,6 @@
 
 #include "toolkit/clock.h"
 
-#include <QFile>
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -60,18 +58,9 @@ bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t 
 
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
     prepareSdl();
-    // Qt reads the file so that any file name the system allows works the same.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return nullptr;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    SDL_ClearError();
+    // SDL opens the file too, so that every failure comes with its own text.
+    SDL_RWops* rw = SDL_RWFromFile(path.toUtf8().constData(), "rb");
     if (!rw) {
         *error = sdlError();
         return nullptr;
