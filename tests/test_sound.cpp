@@ -539,24 +539,43 @@ TEST(SoundForm, AFixedFileMissingAtStartUpEndsTheProgramNamingIt) {
 
 // --- The device
 
+// Picks SDL's audio driver for one test.
+class ScopedDriver {
+public:
+    explicit ScopedDriver(const char* name)
+        : had_(qEnvironmentVariableIsSet("SDL_AUDIODRIVER")), before_(qgetenv("SDL_AUDIODRIVER")) {
+        qputenv("SDL_AUDIODRIVER", name);
+    }
+    ~ScopedDriver() {
+        if (had_)
+            qputenv("SDL_AUDIODRIVER", before_);
+        else
+            qunsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    bool had_;
+    QByteArray before_;
+};
+
 TEST(SoundDevice, WithoutADeviceTheOutputIsSilentAndSaysNothing) {
     if (SDL_WasInit(SDL_INIT_AUDIO))
         GTEST_SKIP() << "SDL audio already running in this process";
-    const QByteArray before = qgetenv("SDL_AUDIODRIVER");
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    const ScopedDriver driver("no-such-driver");
     {
         audio::DeviceOutput out;
         EXPECT_FALSE(out.open());
         EXPECT_EQ(out.start(load(sndFile("Signos.wav")), 0), 0);
         out.stop(0);
     }
-    qputenv("SDL_AUDIODRIVER", before);
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
 
 TEST(SoundDevice, TheDeviceTakesAndDropsVoices) {
-    if (qgetenv("SDL_AUDIODRIVER") != "dummy")
-        GTEST_SKIP() << "runs on SDL's dummy driver only";
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        GTEST_SKIP() << "SDL audio already running in this process";
+    // SDL's dummy driver: a device that plays nothing aloud, on any machine.
+    const ScopedDriver driver("dummy");
     audio::DeviceOutput out;
     ASSERT_TRUE(out.open()) << SDL_GetError();
     auto explo = load(sndFile("Explo.wav"));
