@@ -1,0 +1,67 @@
+#pragma once
+// A 32-bit bitmap: width × height ARGB pixels (alpha in the top byte), rows
+// from the top, with the way it combines when drawn or shown on a layer.
+
+#include <QImage>
+
+#include <functional>
+
+namespace tk {
+
+enum class DrawMode { Opaque, Blend };
+
+class Bitmap32 {
+public:
+    Bitmap32() = default;
+    Bitmap32(int width, int height); // every pixel 0 (transparent black)
+    // Copies size, pixels, draw mode and master alpha; the change callback
+    // stays with its owner, so the copy is independent of the original.
+    Bitmap32(const Bitmap32& other);
+    Bitmap32& operator=(const Bitmap32& other);
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    bool empty() const { return image_.isNull(); }
+
+    // Resizes to width × height; all pixels become 0.
+    void setSize(int width, int height);
+    // Takes the pixels of `image` (converted to non-premultiplied ARGB).
+    void setImage(const QImage& image);
+    // The pixels, QImage::Format_ARGB32 (not premultiplied).
+    const QImage& image() const { return image_; }
+
+    QRgb pixel(int x, int y) const { return image_.pixel(x, y); }
+    void setPixel(int x, int y, QRgb argb);
+    void fill(QRgb argb);
+    // Writable scan line; marks the bitmap changed.
+    QRgb* scanLine(int y);
+
+    DrawMode drawMode() const { return drawMode_; }
+    void setDrawMode(DrawMode mode);
+    int masterAlpha() const { return masterAlpha_; }
+    void setMasterAlpha(int alpha); // kept within 0 … 255
+
+    // Paints `src` with its top-left corner at (x, y), clipped to this bitmap,
+    // by src's draw mode: opaque copies all four channels, blend composes by
+    // src alpha × master alpha / 255.
+    void draw(int x, int y, const Bitmap32& src);
+
+    // What a painter shows for this bitmap: premultiplied for blending, or
+    // with alpha forced to 255 for opaque drawing. Cached until the next change.
+    const QImage& paintImage() const;
+
+    // Called after every change of pixels, size, mode or master alpha.
+    void setOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
+
+private:
+    void changed();
+
+    QImage image_;
+    DrawMode drawMode_ = DrawMode::Opaque;
+    int masterAlpha_ = 255;
+    mutable QImage paintCache_;
+    mutable bool paintCacheValid_ = false;
+    std::function<void()> onChange_;
+};
+
+} // namespace tk

@@ -1,0 +1,120 @@
+#include "toolkit/controls_image.h"
+
+#include "toolkit/controls_common.h"
+#include "toolkit/pictures.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tk {
+
+namespace {
+
+class ImageWidget : public QWidget {
+public:
+    explicit ImageWidget(Image* owner) : owner_(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { owner_->paint(this); }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            runUserHandler(owner_->onClick, owner_);
+    }
+
+private:
+    Image* owner_;
+};
+
+// Every pixel of the bottom-left pixel's colour becomes fully transparent.
+QImage keyedOut(const QImage& picture) {
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1) | 0xff000000u;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] | 0xff000000u) == key)
+                line[x] = 0;
+    }
+    return out;
+}
+
+} // namespace
+
+Image::Image() : Control(new ImageWidget(this)) {}
+
+void Image::setPicture(const QImage& bitmap) {
+    setPictureOf(bitmap.isNull() ? QString() : "TBitmap", bitmap);
+}
+
+void Image::setPictureOf(const QString& className, const QImage& image) {
+    picture_ = image.copy();
+    class_ = className;
+    pictureChanged();
+}
+
+void Image::setTransparent(bool on) {
+    transparent_ = on;
+    pictureChanged();
+}
+
+void Image::setAutoSize(bool on) {
+    autoSize_ = on;
+    pictureChanged();
+}
+
+void Image::pictureChanged() {
+    if (picture_.isNull())
+        shown_ = QImage();
+    else if (transparent_ && class_ == QLatin1String("TBitmap"))
+        shown_ = keyedOut(picture_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        shown_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (autoSize_ && !picture_.isNull())
+        setBounds(left(), top(), picture_.width(), picture_.height());
+    widget()->update();
+}
+
+void Image::paint(QWidget* widget) const {
+    if (shown_.isNull())
+        return;
+    QPainter p(widget);
+    p.drawImage(0, 0, shown_);
+}
+
+QImage Image::render() const {
+    QImage out(std::max(width(), 0), std::max(height(), 0), QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    out.fill(0);
+    if (!shown_.isNull()) {
+        QPainter p(&out);
+        p.drawImage(0, 0, shown_);
+    }
+    return out;
+}
+
+void Image::loaded() {
+    Control::loaded();
+    stackAsGraphic(widget());
+}
+
+void Image::setProperty(const QString& path, const stream::Value& value) {
+    if (path == QLatin1String("Picture.Data")) {
+        if (value.type != stream::ValueType::Binary)
+            wrongType(path);
+        const pictures::Picture picture = pictures::readPicture(value.bytes);
+        setPictureOf(picture.className, picture.image);
+    } else if (path == QLatin1String("Transparent")) {
+        setTransparent(boolValue(path, value));
+    } else if (path == QLatin1String("AutoSize")) {
+        setAutoSize(boolValue(path, value));
+    } else if (path == QLatin1String("OnClick")) {
+        onClick = handlerFor(value);
+    } else {
+        Control::setProperty(path, value);
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,49 @@
+#pragma once
+// "TImage": a picture (a bitmap or an icon) shown from the control's top-left
+// corner.
+
+#include "toolkit/control.h"
+
+#include <QImage>
+
+namespace tk {
+
+class Image : public Control {
+public:
+    Image();
+
+    // Stores a copy of `bitmap` as the picture ("Picture.Bitmap").
+    void setPicture(const QImage& bitmap);
+    const QImage& picture() const { return picture_; }
+    // "TBitmap" or "TIcon"; empty without a picture.
+    const QString& pictureClass() const { return class_; }
+
+    // A transparent bitmap does not show the colour of its bottom-left pixel.
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool on);
+    // On: the control takes the picture's size. Off: the picture is drawn
+    // from the top-left corner and clipped to the control.
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+
+    // What the control shows, in its own size (ARGB; uncovered pixels transparent).
+    QImage render() const;
+    void paint(QWidget* widget) const;
+
+    Handler onClick;
+
+    void setProperty(const QString& path, const stream::Value& value) override;
+    void loaded() override;
+
+private:
+    void setPictureOf(const QString& className, const QImage& image);
+    void pictureChanged();
+
+    QImage picture_;
+    QString class_;
+    QImage shown_; // the picture as drawn: ARGB32 premultiplied, key colour removed
+    bool transparent_ = false;
+    bool autoSize_ = false;
+};
+
+} // namespace tk

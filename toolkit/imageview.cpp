@@ -1,0 +1,216 @@
+#include "toolkit/imageview.h"
+
+#include "toolkit/controls_common.h"
+#include "toolkit/pictures.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tk {
+
+namespace {
+
+class ImageViewWidget : public QWidget {
+public:
+    explicit ImageViewWidget(ImageView* view) : view_(view) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        view_->paint(painter);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            runUserHandler(view_->onClick, view_);
+    }
+
+private:
+    ImageView* view_;
+};
+
+// Nearest-pixel resampling: target pixel i takes source pixel
+// floor((i + 0.5) × source size / target size).
+QImage scaleNearest(const QImage& src, QSize size) {
+    QImage out(size, src.format());
+    const int sw = src.width(), sh = src.height();
+    const int dw = size.width(), dh = size.height();
+    std::vector<int> columns(static_cast<std::size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[std::size_t(x)] = int((qint64(2 * x + 1) * sw) / (2 * qint64(dw)));
+    for (int y = 0; y < dh; ++y) {
+        const int sy = int((qint64(2 * y + 1) * sh) / (2 * qint64(dh)));
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < dw; ++x)
+            d[x] = s[columns[std::size_t(x)]];
+    }
+    return out;
+}
+
+void paintBitmap(QPainter& painter, const QImage& image, const Bitmap32& bitmap, QPoint at) {
+    painter.setOpacity(bitmap.drawMode() == DrawMode::Blend ? bitmap.masterAlpha() / 255.0 : 1.0);
+    painter.drawImage(at, image);
+}
+
+} // namespace
+
+QRect FloatRect::rounded() const {
+    const int l = int(std::lround(left)), t = int(std::lround(top));
+    const int r = int(std::lround(right)), b = int(std::lround(bottom));
+    return QRect(QPoint(l, t), QSize(r - l, b - t));
+}
+
+// --- BitmapLayer
+
+BitmapLayer::BitmapLayer(ImageView* view) : view_(view) {
+    bitmap_.setOnChange([this] { view_->changed(); });
+}
+
+void BitmapLayer::setLocation(const FloatRect& location) {
+    if (location == location_)
+        return;
+    location_ = location;
+    view_->changed();
+}
+
+void BitmapLayer::setVisible(bool visible) {
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    view_->changed();
+}
+
+void BitmapLayer::bringToFront() {
+    view_->moveToFront(this);
+}
+
+int BitmapLayer::index() const {
+    return view_->indexOf(this);
+}
+
+const QImage& BitmapLayer::scaledImage(QSize size) const {
+    const QImage& image = bitmap_.paintImage();
+    if (image.size() == size)
+        return image;
+    if (scaled_.size() != size || scaledKey_ != image.cacheKey()) {
+        scaled_ = scaleNearest(image, size);
+        scaledKey_ = image.cacheKey();
+    }
+    return scaled_;
+}
+
+// --- ImageView
+
+ImageView::ImageView() : Control(new ImageViewWidget(this)) {
+    bitmap_.setOnChange([this] { bitmapChanged(); });
+}
+
+ImageView::~ImageView() = default;
+
+void ImageView::setAutoSize(bool on) {
+    autoSize_ = on;
+    bitmapChanged();
+}
+
+QColor ImageView::background() const {
+    return color().value_or(QColor(212, 208, 200));
+}
+
+void ImageView::applyColor(QColor) {
+    changed();
+}
+
+BitmapLayer& ImageView::addLayer() {
+    layers_.push_back(std::unique_ptr<BitmapLayer>(new BitmapLayer(this)));
+    changed();
+    return *layers_.back();
+}
+
+void ImageView::endUpdate() {
+    if (updateCount_ > 0)
+        --updateCount_;
+}
+
+void ImageView::changed() {
+    if (updateCount_ == 0 && widget())
+        widget()->update();
+}
+
+void ImageView::bitmapChanged() {
+    if (autoSize_ && !bitmap_.empty() && (width() != bitmap_.width() || height() != bitmap_.height()))
+        setBounds(left(), top(), bitmap_.width(), bitmap_.height());
+    changed();
+}
+
+void ImageView::moveToFront(BitmapLayer* layer) {
+    auto it =
+        std::find_if(layers_.begin(), layers_.end(), [layer](const auto& p) { return p.get() == layer; });
+    if (it == layers_.end() || it + 1 == layers_.end())
+        return;
+    std::rotate(it, it + 1, layers_.end());
+    changed();
+}
+
+int ImageView::indexOf(const BitmapLayer* layer) const {
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].get() == layer)
+            return int(i);
+    return -1;
+}
+
+void ImageView::paint(QPainter& painter) const {
+    painter.fillRect(QRect(0, 0, width(), height()), background());
+    if (!bitmap_.empty())
+        paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
+    for (const auto& layer : layers_) {
+        if (!layer->visible() || layer->bitmap().empty())
+            continue;
+        const QRect target = layer->location().rounded();
+        if (target.width() <= 0 || target.height() <= 0)
+            continue;
+        paintBitmap(painter, layer->scaledImage(target.size()), layer->bitmap(), target.topLeft());
+    }
+    painter.setOpacity(1.0);
+}
+
+QImage ImageView::render() const {
+    QImage out(std::max(width(), 0), std::max(height(), 0), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    QPainter painter(&out);
+    paint(painter);
+    return out;
+}
+
+void ImageView::setProperty(const QString& path, const stream::Value& value) {
+    if (path == QLatin1String("Bitmap.Data")) {
+        if (value.type != stream::ValueType::Binary)
+            wrongType(path);
+        bitmap_.setImage(pictures::readSprite(value.bytes));
+    } else if (path == QLatin1String("Bitmap.DrawMode")) {
+        bitmap_.setDrawMode(drawModeFromValue(path, value));
+    } else if (path == QLatin1String("Bitmap.MasterAlpha")) {
+        bitmap_.setMasterAlpha(intValue(path, value));
+    } else if (path == QLatin1String("AutoSize")) {
+        setAutoSize(boolValue(path, value));
+    } else if (path == QLatin1String("BitmapAlign")) {
+        requireIdent(path, value, "baTopLeft");
+    } else if (path == QLatin1String("ScaleMode")) {
+        requireIdent(path, value, "smNormal");
+    } else if (path == QLatin1String("Scale")) {
+        if (intValue(path, value) != 1)
+            throw PropertyError("only Scale = 1 is supported");
+    } else if (path == QLatin1String("OnClick")) {
+        onClick = handlerFor(value);
+    } else {
+        Control::setProperty(path, value);
+    }
+}
+
+} // namespace tk
