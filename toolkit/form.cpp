@@ -330,21 +330,29 @@ void Form::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
 }
 
+namespace {
+// The outer bounds; the frame's size is known once the window exists.
+QRect frameOf(QWidget* window) {
+    window->winId();
+    return window->frameGeometry();
+}
+} // namespace
+
 int Form::left() const {
-    return impl_->window->frameGeometry().x();
+    return frameOf(impl_->window).x();
 }
 int Form::top() const {
-    return impl_->window->frameGeometry().y();
+    return frameOf(impl_->window).y();
 }
 int Form::width() const {
-    return impl_->window->frameGeometry().width();
+    return frameOf(impl_->window).width();
 }
 int Form::height() const {
-    return impl_->window->frameGeometry().height();
+    return frameOf(impl_->window).height();
 }
 
 void Form::setBounds(int left, int top, int width, int height) {
-    const QRect frame = impl_->window->frameGeometry();
+    const QRect frame = frameOf(impl_->window);
     const QRect inner = impl_->window->geometry();
     impl_->window->move(left, top);
     const int menu = impl_->window->menuHeight();
