@@ -1,0 +1,409 @@
+// The picture catalogue under resources/art: every file the forms, the cursor and the icon are built
+// from, with the size, kind and key colours the game relies on; and the generator reproducing them.
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const QString kArt = QStringLiteral(KRSHLN_SOURCE_DIR "/resources/art");
+
+const QRgb kGrey = qRgb(212, 208, 200);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kTeal = qRgb(0, 128, 128);
+
+enum class Kind {
+    Sprite,  // 32-bit, alpha 0 or 255
+    Item,    // sprite whose transparent pixels carry the cell grey
+    Plain,   // opaque sprite of the cell grey only
+    Balloon, // 24-bit, four colours, red key around
+    Banner,  // 24-bit, text on the cell grey within rows 35..107
+    Keyed,   // 24-bit dialog picture, key colour in the bottom-left pixel
+    Picture, // 24-bit, no key
+    Glyph,   // 36×18, standard 16 colours, teal key
+    Cursor,  // black, white, transparent
+    Icon,    // 32-bit, at most 256 colours
+};
+
+struct Entry {
+    const char* path;
+    int w, h;
+    Kind kind;
+    QRgb key = 0;
+};
+
+const Entry kCatalogue[] = {
+    {"Animation/imRightA.png", 92, 133, Kind::Sprite},
+    {"Animation/imRightB.png", 92, 133, Kind::Sprite},
+    {"Animation/imRightC.png", 92, 133, Kind::Sprite},
+    {"Animation/imLeftA.png", 92, 133, Kind::Sprite},
+    {"Animation/imLeftB.png", 92, 133, Kind::Sprite},
+    {"Animation/imLeftC.png", 92, 133, Kind::Sprite},
+    {"Animation/CarryRightFrame1.png", 92, 133, Kind::Sprite},
+    {"Animation/CarryRightFrame2.png", 92, 133, Kind::Sprite},
+    {"Animation/CarryLeftFrame1.png", 92, 133, Kind::Sprite},
+    {"Animation/CarryLeftFrame2.png", 92, 133, Kind::Sprite},
+    {"Animation/imRi.png", 92, 133, Kind::Sprite},
+    {"Animation/imLe.png", 92, 133, Kind::Sprite},
+    {"Animation/imNosha0.png", 64, 64, Kind::Item},
+    {"Animation/imNosha1.png", 64, 64, Kind::Item},
+    {"Animation/imNosha2.png", 64, 64, Kind::Item},
+    {"Animation/imMon.png", 64, 64, Kind::Item},
+    {"DLLForm/imKlimbL1.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imKlimbL2.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imKlimbL3.png", 92, 158, Kind::Sprite},
+    {"DLLForm/imKlimbL4.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imKlimbR1.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imKlimbR2.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imKlimbR3.png", 92, 158, Kind::Sprite},
+    {"DLLForm/imKlimbR4.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imLookatme0.png", 100, 133, Kind::Sprite},
+    {"DLLForm/imLookatme1.png", 100, 133, Kind::Sprite},
+    {"DLLForm/imLookatme2.png", 100, 133, Kind::Sprite},
+    {"DLLForm/imLookatme3.png", 100, 133, Kind::Sprite},
+    {"DLLForm/imEx1.png", 71, 100, Kind::Sprite},
+    {"DLLForm/imEx2.png", 71, 100, Kind::Sprite},
+    {"DLLForm/imEx3.png", 71, 100, Kind::Sprite},
+    {"DLLForm/imEx4.png", 71, 100, Kind::Sprite},
+    {"DLLForm/imEx5.png", 71, 100, Kind::Sprite},
+    {"DLLForm/imBG.png", 768, 512, Kind::Plain},
+    {"DLLForm/imThrowL.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imThrowR.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imLeftDn.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imRightDn.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imFace.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imYouWin.png", 92, 133, Kind::Sprite},
+    {"DLLForm/imBackside0.png", 100, 129, Kind::Sprite},
+    {"DLLForm/imBackSide1.png", 100, 129, Kind::Sprite},
+    {"DLLForm/imBrumziL.png", 141, 69, Kind::Balloon},
+    {"DLLForm/imBrumziR.png", 141, 69, Kind::Balloon},
+    {"DLLForm/imQwenkL.png", 141, 69, Kind::Balloon},
+    {"DLLForm/imQwenkR.png", 141, 69, Kind::Balloon},
+    {"DLLForm/imBibabobuL.png", 141, 69, Kind::Balloon},
+    {"DLLForm/imBibabobur.png", 141, 69, Kind::Balloon},
+    {"DLLForm/imYouWinTXT.png", 768, 145, Kind::Banner},
+    {"fmAnim0/imZont.png", 100, 129, Kind::Sprite},
+    {"fmMain/imEmpty.png", 64, 64, Kind::Plain},
+    {"fmMain/picimMan.png", 92, 133, Kind::Sprite},
+    {"fmMain/imNoshax.png", 64, 64, Kind::Item},
+    {"fmMain/imEx1.png", 71, 100, Kind::Sprite},
+    {"fmSettings/imFrm1.png", 133, 133, Kind::Keyed, kGreen},
+    {"fmSettings/imFrm2.png", 133, 133, Kind::Keyed, kGreen},
+    {"fmSettings/Image1.png", 64, 64, Kind::Keyed, kGreen},
+    {"fmSettings/Image2.png", 64, 64, Kind::Keyed, kBlue},
+    {"fmSettings/imNosha2.png", 64, 64, Kind::Keyed, kRed},
+    {"fmAbout/Image1.png", 150, 199, Kind::Picture},
+    {"fmAbout/Image2.png", 32, 32, Kind::Icon},
+    {"fmAbout/ProgramIcon.png", 32, 32, Kind::Icon},
+    {"fmPictura/Image1.png", 372, 281, Kind::Picture},
+    {"fmPictura/BitBtn1.png", 36, 18, Kind::Glyph},
+    {"fmWinner/bbDunno.png", 36, 18, Kind::Glyph},
+    {"fmLoser/bbDunno.png", 36, 18, Kind::Glyph},
+    {"cursors/HAND.png", 32, 32, Kind::Cursor},
+    {"icons/MAINICON.png", 32, 32, Kind::Icon},
+};
+
+QImage load(const QString& path) {
+    return QImage(kArt + "/" + path);
+}
+
+std::string describe(QRgb c) {
+    return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) +
+           "," + std::to_string(qAlpha(c)) + ")";
+}
+
+QSet<QRgb> colours(const QImage& img, QRect area = {}) {
+    if (area.isNull())
+        area = img.rect();
+    QSet<QRgb> set;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            set.insert(img.pixel(x, y));
+    return set;
+}
+
+bool usesAlpha(Kind k) {
+    return k == Kind::Sprite || k == Kind::Item || k == Kind::Plain || k == Kind::Cursor || k == Kind::Icon;
+}
+
+// The game shows a sprite in a rectangle of another size by nearest-pixel scaling.
+QImage squeeze(const QImage& img, int w, int h) {
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, y, img.pixel(x * img.width() / w, y * img.height() / h));
+    return out;
+}
+
+int opaqueIn(const QImage& img, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qAlpha(img.pixel(x, y)) == 255;
+    return n;
+}
+
+TEST(Artwork, CatalogueListsExactlyTheFilesThere) {
+    QSet<QString> listed;
+    for (const Entry& e : kCatalogue)
+        listed.insert(e.path);
+    QSet<QString> found;
+    QDirIterator it(kArt, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.insert(it.next().mid(kArt.size() + 1));
+    for (const QString& f : listed - found)
+        ADD_FAILURE() << "missing: " << f.toStdString();
+    for (const QString& f : found - listed)
+        ADD_FAILURE() << "not in the catalogue: " << f.toStdString();
+}
+
+TEST(Artwork, EveryPictureHasItsSizeFormatAndHardAlpha) {
+    for (const Entry& e : kCatalogue) {
+        SCOPED_TRACE(e.path);
+        const QImage img = load(e.path);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.width(), e.w);
+        EXPECT_EQ(img.height(), e.h);
+        EXPECT_EQ(img.hasAlphaChannel(), usesAlpha(e.kind));
+        if (!img.hasAlphaChannel())
+            continue;
+        for (QRgb c : colours(img))
+            if (qAlpha(c) != 0 && qAlpha(c) != 255) {
+                ADD_FAILURE() << "partial alpha " << describe(c);
+                break;
+            }
+    }
+}
+
+TEST(Artwork, KeyColoursAndPalettesFollowEachKind) {
+    const QSet<QRgb> vga = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    for (const Entry& e : kCatalogue) {
+        SCOPED_TRACE(e.path);
+        const QImage img = load(e.path);
+        ASSERT_FALSE(img.isNull());
+        const QRgb bottomLeft = img.pixel(0, img.height() - 1);
+        const QSet<QRgb> all = colours(img);
+        switch (e.kind) {
+        case Kind::Sprite:
+            EXPECT_GT(opaqueIn(img, img.rect()), 0);
+            EXPECT_LT(opaqueIn(img, img.rect()), img.width() * img.height()) << "blended over the field";
+            break;
+        case Kind::Item: {
+            int clear = 0, solid = 0;
+            for (QRgb c : all) {
+                if (qAlpha(c) == 0) {
+                    ++clear;
+                    EXPECT_EQ(c, qRgba(212, 208, 200, 0)) << describe(c);
+                } else {
+                    ++solid;
+                }
+            }
+            EXPECT_EQ(clear, 1);
+            EXPECT_GT(solid, 8);
+            EXPECT_GT(opaqueIn(img, QRect(0, 63, 64, 1)), 20) << "an item stands on the bottom of its cell";
+            break;
+        }
+        case Kind::Plain:
+            EXPECT_EQ(all, QSet<QRgb>{qRgba(212, 208, 200, 255)});
+            break;
+        case Kind::Balloon: {
+            EXPECT_EQ(bottomLeft, kRed);
+            EXPECT_LE(all.size(), 4);
+            EXPECT_GE(all.size(), 3);
+            const QSet<QRgb> border = colours(img, QRect(0, 0, img.width(), 1)) +
+                                      colours(img, QRect(0, img.height() - 1, img.width(), 1)) +
+                                      colours(img, QRect(0, 0, 1, img.height())) +
+                                      colours(img, QRect(img.width() - 1, 0, 1, img.height()));
+            EXPECT_EQ(border, QSet<QRgb>{kRed}) << "red all around";
+            break;
+        }
+        case Kind::Banner: {
+            const QSet<QRgb> outside = colours(img, QRect(0, 0, img.width(), 35)) +
+                                       colours(img, QRect(0, 108, img.width(), img.height() - 108));
+            EXPECT_EQ(outside, QSet<QRgb>{kGrey}) << "text stays within rows 35..107";
+            EXPECT_GT(colours(img, QRect(0, 35, img.width(), 73)).size(), 3);
+            EXPECT_EQ(bottomLeft, kGrey);
+            break;
+        }
+        case Kind::Keyed:
+            EXPECT_EQ(bottomLeft, e.key);
+            for (QRgb other : {kRed, kGreen, kBlue}) {
+                if (other != e.key) {
+                    EXPECT_FALSE(all.contains(other)) << "stray key colour " << describe(other);
+                }
+            }
+            EXPECT_GT(all.size(), 4);
+            break;
+        case Kind::Picture:
+            EXPECT_GT(all.size(), 16);
+            break;
+        case Kind::Glyph: {
+            for (QRgb c : all)
+                EXPECT_TRUE(vga.contains(c)) << describe(c);
+            EXPECT_EQ(bottomLeft, kTeal);
+            const QSet<QRgb> left = colours(img, QRect(0, 0, 18, 18));
+            const QSet<QRgb> right = colours(img, QRect(18, 0, 18, 18));
+            EXPECT_GE(left.size(), 2);
+            EXPECT_TRUE(right.contains(qRgb(128, 128, 128)));
+            for (QRgb c : right)
+                EXPECT_TRUE(c == kTeal || c == qRgb(128, 128, 128) || c == qRgb(255, 255, 255))
+                    << "the twin is greyed: " << describe(c);
+            break;
+        }
+        case Kind::Cursor:
+            for (QRgb c : all)
+                EXPECT_TRUE(c == qRgba(0, 0, 0, 255) || c == qRgba(255, 255, 255, 255) || qAlpha(c) == 0)
+                    << describe(c);
+            EXPECT_EQ(qAlpha(img.pixel(0, 0)), 255) << "the fingertip is the hot spot";
+            break;
+        case Kind::Icon:
+            EXPECT_LE(all.size(), 256);
+            EXPECT_GT(opaqueIn(img, img.rect()), 200);
+            break;
+        }
+    }
+}
+
+TEST(Artwork, CopiesShowTheSamePixels) {
+    const std::pair<const char*, const char*> same[] = {
+        {"fmMain/picimMan.png", "Animation/imLeftB.png"},  {"fmMain/imNoshax.png", "Animation/imNosha1.png"},
+        {"fmMain/imEx1.png", "DLLForm/imEx1.png"},         {"fmAbout/Image2.png", "icons/MAINICON.png"},
+        {"fmAbout/ProgramIcon.png", "icons/MAINICON.png"}, {"fmLoser/bbDunno.png", "fmWinner/bbDunno.png"},
+    };
+    for (const auto& [copy, original] : same) {
+        SCOPED_TRACE(copy);
+        const QImage a = load(copy).convertToFormat(QImage::Format_ARGB32);
+        const QImage b = load(original).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(a, b);
+    }
+}
+
+// Shown in the 92×133 hero rectangle, a standing hero's soles are on row 126 and the 6 rows below
+// stay empty, so that he stands on the line between his cell and the one under it.
+TEST(Artwork, StandingFramesPutTheSolesOnTheCellLine) {
+    const char* standing[] = {
+        "Animation/imRightA.png",
+        "Animation/imRightB.png",
+        "Animation/imRightC.png",
+        "Animation/imLeftA.png",
+        "Animation/imLeftB.png",
+        "Animation/imLeftC.png",
+        "Animation/CarryRightFrame1.png",
+        "Animation/CarryRightFrame2.png",
+        "Animation/CarryLeftFrame1.png",
+        "Animation/CarryLeftFrame2.png",
+        "Animation/imRi.png",
+        "Animation/imLe.png",
+        "DLLForm/imKlimbL1.png",
+        "DLLForm/imKlimbR1.png",
+        "DLLForm/imKlimbL4.png",
+        "DLLForm/imKlimbR4.png",
+        "DLLForm/imLookatme0.png",
+        "DLLForm/imLookatme1.png",
+        "DLLForm/imLookatme2.png",
+        "DLLForm/imLookatme3.png",
+        "DLLForm/imThrowL.png",
+        "DLLForm/imThrowR.png",
+        "DLLForm/imLeftDn.png",
+        "DLLForm/imRightDn.png",
+        "DLLForm/imFace.png",
+        "DLLForm/imYouWin.png",
+        "DLLForm/imBackside0.png",
+        "DLLForm/imBackSide1.png",
+        "fmAnim0/imZont.png",
+    };
+    for (const char* path : standing) {
+        SCOPED_TRACE(path);
+        const QImage shown = squeeze(load(path), 92, 133);
+        EXPECT_GE(opaqueIn(shown, QRect(0, 126, 92, 1)), 4) << "soles on row 126";
+        EXPECT_EQ(opaqueIn(shown, QRect(0, 127, 92, 6)), 0) << "nothing below the cell line";
+    }
+}
+
+// The carried item is a 70×70 layer under the hero at x −43 (facing left) or +69 (facing right), y +55;
+// the gloves must lie on the item itself, whichever of the four it is.
+TEST(Artwork, CarryingHandsMeetEveryItem) {
+    const char* items[] = {"Animation/imNosha0.png", "Animation/imNosha1.png", "Animation/imNosha2.png",
+                           "Animation/imMon.png"};
+    const std::pair<const char*, int> frames[] = {
+        {"Animation/CarryRightFrame1.png", 69},
+        {"Animation/CarryRightFrame2.png", 69},
+        {"Animation/CarryLeftFrame1.png", -43},
+        {"Animation/CarryLeftFrame2.png", -43},
+    };
+    for (const auto& [frame, left] : frames) {
+        const QImage hero = load(frame);
+        for (const char* itemPath : items) {
+            SCOPED_TRACE(std::string(frame) + " with " + itemPath);
+            const QImage item = squeeze(load(itemPath), 70, 70);
+            int touching = 0;
+            // Above the feet only: the hands, not a foot, must meet the item.
+            for (int y = 55; y < 55 + 70 && y < 112; ++y)
+                for (int x = std::max(0, left); x < std::min(92, left + 70); ++x)
+                    touching +=
+                        qAlpha(hero.pixel(x, y)) == 255 && qAlpha(item.pixel(x - left, y - 55)) == 255;
+            EXPECT_GE(touching, 15);
+        }
+    }
+}
+
+// Frames that follow each other in one walk must not make the hero jump: his top stays put.
+TEST(Artwork, WalkFramesKeepTheHeroAtOneHeight) {
+    const std::vector<std::vector<const char*>> cycles = {
+        {"Animation/imRightA.png", "Animation/imRightB.png", "Animation/imRightC.png"},
+        {"Animation/imLeftA.png", "Animation/imLeftB.png", "Animation/imLeftC.png"},
+        {"Animation/CarryRightFrame1.png", "Animation/CarryRightFrame2.png"},
+        {"Animation/CarryLeftFrame1.png", "Animation/CarryLeftFrame2.png"},
+    };
+    for (const auto& cycle : cycles) {
+        int lo = 133, hi = -1;
+        for (const char* path : cycle) {
+            const QImage img = load(path);
+            int top = 0;
+            while (top < img.height() && opaqueIn(img, QRect(0, top, img.width(), 1)) == 0)
+                ++top;
+            lo = std::min(lo, top);
+            hi = std::max(hi, top);
+        }
+        EXPECT_LE(hi - lo, 3) << cycle.front();
+    }
+}
+
+TEST(Artwork, GeneratorRedrawsEveryFileByteForByte) {
+    const QString generator = QStringLiteral(KRSHLN_BINARY_DIR "/tools/artgen");
+    if (!QFile::exists(generator))
+        GTEST_SKIP() << "artgen is not built";
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess run;
+    run.start(generator, {out.path()});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    int compared = 0;
+    QDirIterator it(out.path(), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString made = it.next();
+        const QString rel = made.mid(out.path().size() + 1);
+        QFile a(made), b(kArt + "/" + rel);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << "not committed: " << rel.toStdString();
+        EXPECT_TRUE(a.readAll() == b.readAll()) << "differs: " << rel.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, int(std::size(kCatalogue)));
+}
+
+} // namespace

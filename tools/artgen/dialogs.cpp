@@ -1,0 +1,236 @@
+// Pictures of the dialogs: the waving hero and the items of the difficulty dialog, the About box's
+// picture and icon, and the pen sketch of the picture window.
+#include "art.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QSet>
+
+namespace art {
+namespace {
+
+const QColor kGreenKey(0, 255, 0);
+const QColor kRedKey(255, 0, 0);
+const QColor kBlueKey(0, 0, 255);
+
+Pose waving(bool armHigh) {
+    Pose p;
+    p.view = View::Front;
+    p.hip = {47, 92};
+    p.footNear = {39, 127};
+    p.footFar = {55, 127};
+    p.handNear = {25, 98};
+    p.elbowNear = -1;
+    p.mouth = armHigh ? Mouth::Grin : Mouth::Open;
+    p.eyes = armHigh ? Eyes::Happy : Eyes::Open;
+    p.handFar = armHigh ? QPointF(80, 30) : QPointF(88, 52);
+    p.elbowFar = armHigh ? -1 : 1;
+    return p;
+}
+
+QImage waveFrame(bool armHigh) {
+    QImage img = blankSprite(133, 133);
+    QPainter p;
+    beginSmooth(p, img);
+    p.translate(20, -7);
+    drawHero(p, waving(armHigh));
+    // Motion marks beside the waving glove.
+    const QPointF g = waving(armHigh).handFar; // in the hero's own coordinates, like the painter
+    QPainterPath marks;
+    for (int i = 0; i < 3; ++i) {
+        marks.moveTo(g + QPointF(8 + i * 0.5, -9 + i * 8));
+        marks.lineTo(g + QPointF(13 + i * 0.5, -11 + i * 8));
+    }
+    p.setPen(inkPen(2));
+    p.drawPath(marks);
+    p.end();
+    hardenAlpha(img);
+    return flattenOnKey(img, kGreenKey);
+}
+
+QImage aboutPicture() {
+    QImage img(150, 199, QImage::Format_RGB888);
+    QPainter p;
+    beginSmooth(p, img);
+    QLinearGradient sky(0, 0, 0, 160);
+    sky.setColorAt(0, QColor(150, 196, 250));
+    sky.setColorAt(1, QColor(232, 242, 255));
+    p.fillRect(img.rect(), sky);
+    p.fillRect(QRectF(0, 170, 150, 29), QColor(196, 170, 130));
+    p.setPen(inkPen(2));
+    p.drawLine(QPointF(0, 170), QPointF(150, 170));
+    for (int x = 10; x < 150; x += 28)
+        p.drawLine(QPointF(x, 176), QPointF(x + 10, 176));
+    // A stack of two items beside him.
+    for (const auto& [kind, y] : {std::pair{0, 122.0}, std::pair{3, 75.5}}) {
+        p.save();
+        p.translate(80, y);
+        p.scale(0.75, 0.75);
+        drawItem(p, kind);
+        p.restore();
+    }
+    p.save();
+    p.translate(-6, 49);
+    p.scale(0.95, 0.95);
+    drawHero(p, waving(true));
+    p.restore();
+    QFont font("URW Gothic");
+    font.setBold(true);
+    font.setPixelSize(24);
+    QPainterPath title;
+    title.addText(0, 0, font, QString::fromUtf8("Брумзик"));
+    const QRectF r = title.boundingRect();
+    title.translate(75 - r.center().x(), 30 - r.center().y());
+    p.setPen(inkPen(4, QColor(30, 30, 90)));
+    p.setBrush(QColor(255, 200, 50));
+    p.drawPath(title);
+    p.setPen(Qt::NoPen);
+    p.drawPath(title);
+    p.end();
+    return img;
+}
+
+// The hero's face over a monitor he hugs: the game's icon. At 32 pixels the rig's lines would be too
+// thin, so the face is drawn here with the same colours and bolder strokes.
+QImage icon() {
+    QImage img = blankSprite(32, 32, QColor(0, 0, 0));
+    QPainter p;
+    beginSmooth(p, img);
+    const double w = 1.4;
+    QPainterPath hair;
+    const double spikes[][2] = {{6, 10}, {4, 4},  {9, 5},  {10, 0},  {14, 3}, {16.5, -0.5}, {19, 3},
+                                {23, 0}, {23, 5}, {28, 4}, {26, 10}, {21, 7}, {16, 8},      {11, 7}};
+    hair.moveTo(spikes[0][0], spikes[0][1]);
+    for (const auto& s : spikes)
+        hair.lineTo(s[0], s[1]);
+    hair.closeSubpath();
+    QPainterPath head;
+    head.addEllipse(QPointF(16, 12), 9.5, 9);
+    blob(p, head, QColor(253, 208, 162), w);
+    blob(p, hair, QColor(236, 110, 26), w);
+    for (double x : {12.3, 19.7}) {
+        QPainterPath eye;
+        eye.addEllipse(QPointF(x, 10), 2.3, 2.9);
+        blob(p, eye, Qt::white, 0);
+        QPainterPath pupil;
+        pupil.addEllipse(QPointF(x, 10.6), 1.3, 1.5);
+        blob(p, pupil, kInk, 0);
+    }
+    QPainterPath grin(QPointF(12.5, 17));
+    grin.quadTo(QPointF(16, 21.5), QPointF(19.5, 17));
+    grin.closeSubpath();
+    blob(p, grin, QColor(150, 30, 40), 1.0);
+    QPainterPath nose;
+    nose.addEllipse(QPointF(16, 14), 2.9, 2.5);
+    blob(p, nose, QColor(236, 122, 98), 1.1);
+    QPainterPath bezel;
+    bezel.addRoundedRect(QRectF(4.5, 21, 23, 10.5), 2, 2);
+    blob(p, bezel, QColor(232, 224, 196), w);
+    QPainterPath screen;
+    screen.addRoundedRect(QRectF(7.5, 23, 17, 6.5), 1.5, 1.5);
+    blob(p, screen, QColor(38, 72, 172), 1.0);
+    p.fillRect(QRectF(10, 25, 10, 2), QColor(240, 240, 246));
+    for (double x : {4.5, 27.5}) {
+        QPainterPath glove;
+        glove.addEllipse(QPointF(x, 26), 3.3, 3.3);
+        blob(p, glove, QColor(252, 252, 246), 1.2);
+    }
+    p.end();
+    hardenAlpha(img, QColor(0, 0, 0));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            colours.insert(img.pixel(x, y));
+    if (colours.size() > 256) {
+        img = img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
+                  .convertToFormat(QImage::Format_ARGB32);
+        hardenAlpha(img, QColor(0, 0, 0));
+    }
+    return img;
+}
+
+// A ballpoint sketch on squared paper: the hero from the front and from the side, with notes.
+QImage sketch() {
+    QImage img(372, 281, QImage::Format_RGB888);
+    img.fill(QColor(250, 249, 240));
+    QPainter p;
+    beginSmooth(p, img);
+    p.setPen(QPen(QColor(188, 208, 232), 1));
+    for (int x = 6; x < 372; x += 12)
+        p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, 281));
+    for (int y = 4; y < 281; y += 12)
+        p.drawLine(QPointF(0, y + 0.5), QPointF(372, y + 0.5));
+    p.setPen(QPen(QColor(236, 150, 150), 1.2));
+    p.drawLine(QPointF(26.5, 0), QPointF(26.5, 281));
+
+    Pose frontView;
+    frontView.view = View::Front;
+    frontView.sketch = true;
+    frontView.handNear = {25, 98};
+    frontView.handFar = {69, 98};
+
+    frontView.footNear = {39, 127};
+    frontView.footFar = {55, 127};
+    Pose sideView;
+    sideView.sketch = true;
+    for (const auto& [pose, x] : {std::pair{frontView, 40.0}, std::pair{sideView, 196.0}}) {
+        p.save();
+        p.translate(x, 36);
+        p.scale(1.7, 1.7);
+        drawHero(p, pose);
+        p.restore();
+    }
+    const QColor ink(30, 44, 130);
+    p.setPen(inkPen(1.3, ink));
+    // Height mark beside the front view.
+    p.drawLine(QPointF(36, 60), QPointF(36, 252));
+    for (double y : {60.0, 252.0})
+        p.drawLine(QPointF(32, y), QPointF(40, y));
+    // Arrow to the nose in the side view.
+    QPainterPath arrow(QPointF(330, 84));
+    arrow.quadTo(QPointF(336, 106), QPointF(326, 118));
+    arrow.moveTo(QPointF(326, 118));
+    arrow.lineTo(QPointF(327, 110));
+    arrow.moveTo(QPointF(326, 118));
+    arrow.lineTo(QPointF(333, 114));
+    p.drawPath(arrow);
+
+    QFont hand("Z003");
+    hand.setPixelSize(19);
+    p.setFont(hand);
+    p.setPen(ink);
+    p.drawText(QPointF(40, 24), QString::fromUtf8("Брумзик - вид спереди и сбоку"));
+    hand.setPixelSize(16);
+    p.setFont(hand);
+    p.drawText(QPointF(84, 272), QString::fromUtf8("спереди"));
+    p.drawText(QPointF(252, 272), QString::fromUtf8("сбоку"));
+    p.drawText(QPointF(312, 78), QString::fromUtf8("нос!"));
+    p.save();
+    p.translate(31, 182);
+    p.rotate(-90);
+    p.drawText(QPointF(0, 0), QString::fromUtf8("2 клетки"));
+    p.restore();
+    p.end();
+    return img;
+}
+
+} // namespace
+
+std::vector<Picture> dialogPictures() {
+    std::vector<Picture> out;
+    out.push_back({"fmSettings/imFrm1.png", waveFrame(false)});
+    out.push_back({"fmSettings/imFrm2.png", waveFrame(true)});
+    out.push_back({"fmSettings/Image1.png", flattenOnKey(itemSprite(0), kGreenKey)});
+    out.push_back({"fmSettings/Image2.png", flattenOnKey(itemSprite(1), kBlueKey)});
+    out.push_back({"fmSettings/imNosha2.png", flattenOnKey(itemSprite(2), kRedKey)});
+    out.push_back({"fmAbout/Image1.png", aboutPicture()});
+    const QImage ico = icon();
+    out.push_back({"fmAbout/Image2.png", ico});
+    out.push_back({"fmAbout/ProgramIcon.png", ico});
+    out.push_back({"icons/MAINICON.png", ico});
+    out.push_back({"fmPictura/Image1.png", sketch()});
+    return out;
+}
+
+} // namespace art

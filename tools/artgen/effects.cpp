@@ -1,0 +1,245 @@
+// The explosion, the word balloons and the win banner.
+#include "art.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdint>
+
+namespace art {
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// A small fixed generator, so that the jagged shapes come out the same on every run.
+struct Dice {
+    uint32_t state;
+    double next() {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 24);
+    }
+    double in(double lo, double hi) { return lo + (hi - lo) * next(); }
+};
+
+QPainterPath burst(QPointF c, double rOut, double rIn, int spikes, Dice& dice, double squashY = 1.0) {
+    QPainterPath path;
+    for (int i = 0; i < spikes * 2; ++i) {
+        const double a = i * kPi / spikes + dice.in(-0.12, 0.12);
+        const double r = (i % 2 ? rIn : rOut) * dice.in(0.85, 1.12);
+        const QPointF pt = c + QPointF(r * std::sin(a), -r * std::cos(a) * squashY);
+        i ? path.lineTo(pt) : path.moveTo(pt);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath puff(QPointF c, double r, int lobes, Dice& dice) {
+    QPainterPath path;
+    path.addEllipse(c, r * 0.8, r * 0.75);
+    for (int i = 0; i < lobes; ++i) {
+        const double a = i * 2 * kPi / lobes + dice.in(0, 0.5);
+        const double lr = r * dice.in(0.38, 0.55);
+        QPainterPath lobe;
+        lobe.addEllipse(c + QPointF(std::cos(a), std::sin(a)) * (r * 0.62), lr, lr);
+        path = path.united(lobe);
+    }
+    return path;
+}
+
+// Bits of the smashed machine: beige and grey chips, keys and a screw.
+void debris(QPainter& p, Dice& dice, int count, QRectF area, double spin) {
+    const QColor colours[] = {QColor(240, 230, 192), QColor(172, 184, 210), QColor(64, 60, 70),
+                              QColor(38, 72, 172), QColor(226, 216, 180)};
+    for (int i = 0; i < count; ++i) {
+        const QPointF c(dice.in(area.left(), area.right()), dice.in(area.top(), area.bottom()));
+        const double w = dice.in(3, 6.5), h = dice.in(2.5, 5);
+        QTransform t;
+        t.translate(c.x(), c.y());
+        t.rotate(dice.in(0, 360) + spin * i);
+        QPainterPath chip;
+        chip.addRect(QRectF(-w / 2, -h / 2, w, h));
+        blob(p, t.map(chip), colours[i % 5], 1.3);
+    }
+}
+
+QImage explosionFrame(int frame) {
+    QImage img = blankSprite(71, 100);
+    QPainter p;
+    beginSmooth(p, img);
+    Dice dice{uint32_t(1234 + frame * 77)};
+    const QPointF ground(36, 66); // the landing cell spans y 18..82 of the frame
+    const QColor red(226, 50, 30), orange(255, 140, 20), yellow(255, 226, 60), white(255, 252, 220);
+    switch (frame) {
+    case 1:
+        blob(p, burst(ground, 30, 12, 9, dice), orange, 2);
+        blob(p, burst(ground, 20, 9, 9, dice), yellow, 0);
+        blob(p, burst(ground, 11, 5, 7, dice), white, 0);
+        debris(p, dice, 4, QRectF(14, 40, 44, 26), 40);
+        break;
+    case 2:
+        blob(p, burst(ground + QPointF(0, -8), 36, 20, 11, dice, 1.1), red, 2);
+        blob(p, burst(ground + QPointF(0, -8), 27, 14, 10, dice), orange, 0);
+        blob(p, burst(ground + QPointF(0, -6), 17, 9, 9, dice), yellow, 0);
+        blob(p, burst(ground + QPointF(0, -6), 8, 4, 7, dice), white, 0);
+        debris(p, dice, 7, QRectF(4, 14, 62, 50), 60);
+        break;
+    case 3: {
+        const QColor smoke(96, 88, 96);
+        blob(p, puff({36, 28}, 20, 6, dice), smoke, 2);
+        blob(p, burst(ground + QPointF(0, -10), 32, 23, 12, dice, 1.25), red, 2);
+        blob(p, burst(ground + QPointF(0, -10), 25, 15, 11, dice, 1.2), orange, 0);
+        blob(p, puff(ground + QPointF(0, -8), 13, 5, dice), yellow, 0);
+        debris(p, dice, 9, QRectF(2, 4, 66, 86), 75);
+        break;
+    }
+    case 4: {
+        const QColor smoke(128, 122, 128), light(170, 166, 170);
+        blob(p, puff({32, 40}, 22, 7, dice), smoke, 2);
+        blob(p, puff({40, 22}, 15, 5, dice), light, 2);
+        blob(p, puff({28, 60}, 14, 5, dice), light, 2);
+        for (int i = 0; i < 6; ++i) {
+            QPainterPath ember;
+            ember.addEllipse(QPointF(dice.in(8, 62), dice.in(10, 76)), 2, 2);
+            blob(p, ember, orange, 1);
+        }
+        debris(p, dice, 6, QRectF(4, 50, 62, 30), 30);
+        break;
+    }
+    default: {
+        const QColor wisp(186, 182, 186);
+        blob(p, puff({30, 18}, 10, 4, dice), wisp, 1.6);
+        blob(p, puff({44, 8}, 6, 3, dice), wisp, 1.4);
+        debris(p, dice, 5, QRectF(10, 74, 50, 7), 10);
+        break;
+    }
+    }
+    p.end();
+    hardenAlpha(img);
+    return img;
+}
+
+// A balloon in four colours: red key around, white inside, black line, the word in `textColour`.
+QImage balloon(const QString& word, QColor textColour, bool leftOfHero) {
+    const QColor key(255, 0, 0);
+    QImage img(141, 69, QImage::Format_RGB888);
+    img.fill(key);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    // Drawn for the right-hand side (tail pointing left at the hero), mirrored for the left.
+    if (leftOfHero) {
+        p.translate(141, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath body;
+    body.addRoundedRect(QRectF(16, 3, 121, 52), 24, 24);
+    QPainterPath tail;
+    tail.moveTo(32, 40);
+    tail.lineTo(2, 58);
+    tail.lineTo(44, 50);
+    tail.closeSubpath();
+    const QPainterPath shape = body.united(tail);
+    p.setPen(QPen(Qt::black, 2.0));
+    p.setBrush(Qt::white);
+    p.drawPath(shape);
+    p.resetTransform();
+
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    double px = 26;
+    const QRectF box = leftOfHero ? QRectF(8, 6, 114, 46) : QRectF(20, 6, 114, 46);
+    for (; px > 10; px -= 1) {
+        font.setPixelSize(int(px));
+        if (QFontMetricsF(font).horizontalAdvance(word) <= box.width() - 8)
+            break;
+    }
+    p.setFont(font);
+    p.setPen(textColour);
+    p.drawText(box, Qt::AlignCenter, word);
+    p.end();
+    return img;
+}
+
+QImage winBanner() {
+    const QColor bg = kCellGrey;
+    QImage layer = blankSprite(768, 145);
+    QPainter p;
+    beginSmooth(p, layer);
+    QFont font("URW Gothic");
+    font.setBold(true);
+    font.setPixelSize(80);
+    QPainterPath text;
+    text.addText(0, 0, font, "ПОБЕДА!");
+    // Fit the letters into rows 40..102, centred.
+    const QRectF r = text.boundingRect();
+    const double scale = std::min(60.0 / r.height(), 430.0 / r.width());
+    QTransform t;
+    t.translate(384, 71);
+    t.scale(scale * 1.3, scale);
+    t.translate(-r.center().x(), -r.center().y());
+    text = t.map(text);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 40, 110));
+    p.drawPath(text.translated(4, 4));
+    QLinearGradient fill(0, 42, 0, 100);
+    fill.setColorAt(0, QColor(255, 240, 90));
+    fill.setColorAt(1, QColor(250, 120, 24));
+    p.setPen(inkPen(5, QColor(60, 24, 70)));
+    p.setBrush(fill);
+    p.drawPath(text);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(text);
+
+    Dice dice{99};
+    for (double cx : {70.0, 126.0, 642.0, 698.0}) {
+        const double cy = (cx == 126.0 || cx == 642.0) ? 82 : 58;
+        blob(p, burst({cx, cy}, 18, 7.5, 5, dice), QColor(255, 214, 40), 3, QColor(60, 24, 70));
+    }
+    p.end();
+    hardenAlpha(layer, bg);
+    QImage out = flattenOnKey(layer, bg);
+    // The background is keyed out: no pixel of the drawing may share its colour.
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (qAlpha(layer.pixel(x, y)) == 255 && out.pixel(x, y) == bg.rgb())
+                out.setPixel(x, y, qRgb(bg.red() - 1, bg.green(), bg.blue()));
+    return out;
+}
+
+} // namespace
+
+std::vector<Picture> effectPictures() {
+    std::vector<Picture> out;
+    for (int f = 1; f <= 5; ++f)
+        out.push_back({QString("DLLForm/imEx%1.png").arg(f), explosionFrame(f)});
+    for (const Picture& pic : out)
+        if (pic.path == "DLLForm/imEx1.png") {
+            out.push_back({"fmMain/imEx1.png", pic.image});
+            break;
+        }
+    struct Family {
+        const char* left;
+        const char* right;
+        QString word;
+        QColor colour;
+    };
+    const Family families[] = {
+        {"imBrumziL", "imBrumziR", QString::fromUtf8("Брумзи!"), QColor(0, 0, 160)},
+        {"imQwenkL", "imQwenkR", "Qwenk!", QColor(120, 0, 150)},
+        {"imBibabobuL", "imBibabobur", "Bibabobu!", QColor(0, 110, 40)},
+    };
+    for (const Family& f : families) {
+        out.push_back({QString("DLLForm/%1.png").arg(f.left), balloon(f.word, f.colour, true)});
+        out.push_back({QString("DLLForm/%1.png").arg(f.right), balloon(f.word, f.colour, false)});
+    }
+    out.push_back({"DLLForm/imYouWinTXT.png", winBanner()});
+    return out;
+}
+
+} // namespace art
