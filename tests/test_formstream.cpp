@@ -245,6 +245,9 @@ TEST(FormText, ToleratesBlankLinesAndLooseSpacing) {
     EXPECT_EQ(n.properties[1].value, Value::ofSet({"a", "b"}));
     EXPECT_EQ(n.properties[2].value, Value::ofBinary(bytes({10, 11})));
     EXPECT_EQ(n.children.at(0).name, QStringLiteral("c"));
+
+    const QString crlf = QString::fromUtf8(kSampleText).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    EXPECT_EQ(formtext::parse(crlf, QStringLiteral("x.form")), sampleNode());
 }
 
 TEST(FormText, ParseErrorsNameTheSourceAndLine) {
@@ -286,6 +289,32 @@ TEST(FormText, ParseErrorsNameTheSourceAndLine) {
         } catch (const formtext::ParseError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(FormText, PrintingRefusesWhatTheTextCannotHold) {
+    const struct {
+        const char* what;
+        Node node;
+        const char* message;
+    } cases[] = {
+        {"instance name with a CR", Node{"TfmX", "\rfmX", {}, {}}, "instance name '\rfmX'"},
+        {"empty class name", Node{"", "fmX", {}, {}}, "class name ''"},
+        {"property name with a space", Node{"TfmX", "fmX", {{"Font Height", Value::ofInt(1)}}, {}},
+         "property name 'Font Height'"},
+        {"property name ending in a dot", Node{"TfmX", "fmX", {{"Font.", Value::ofInt(1)}}, {}}, "'Font.'"},
+        {"property named object", Node{"TfmX", "fmX", {{"object", Value::ofInt(1)}}, {}}, "named object"},
+        {"identifier True", Node{"TfmX", "fmX", {{"V", Value::ofIdent("True")}}, {}},
+         "read back as booleans"},
+        {"identifier with a dash", Node{"TfmX", "fmX", {{"V", Value::ofIdent("a-b")}}, {}},
+         "identifier 'a-b'"},
+        {"set member with a space", Node{"TfmX", "fmX", {{"S", Value::ofSet({"a b"})}}, {}},
+         "set member 'a b'"},
+        {"child name", Node{"TfmX", "fmX", {}, {Node{"TA", "1a", {}, {}}}}, "instance name '1a'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_ERROR_HAS(formtext::print(c.node), c.message);
     }
 }
 
@@ -786,6 +815,9 @@ TEST(GameForms, TextToBinaryToTextGivesTheSourceBack) {
         const QString resource = QFileInfo(form).completeBaseName().toUpper();
         const QByteArray binary = fileBytes(QStringLiteral(KRSHLN_BINARY_DIR "/forms/") + resource);
         ASSERT_FALSE(binary.isEmpty()) << "the build wrote no stream " << resource.toStdString();
+        QFile embedded(QStringLiteral(":/forms/") + resource);
+        ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << "not embedded: " << resource.toStdString();
+        EXPECT_EQ(embedded.readAll(), binary);
         const Node root = stream::read(binary, resource);
         EXPECT_EQ(root.className.toUpper(), resource);
         int pictureCount = 0;

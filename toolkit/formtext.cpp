@@ -69,12 +69,15 @@ QString conventionalPath(const QString& rootName, const QString& componentName) 
 
 namespace {
 
-// Only ASCII blanks separate tokens; any other character is part of the text.
+// Only spaces and tabs separate tokens (and a line may end in CR); any other
+// character is part of the text.
 bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
 QStringView trimmedLine(QStringView line) {
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
     while (!line.isEmpty() && isBlank(line.front()))
         line = line.mid(1);
     while (!line.isEmpty() && isBlank(line.back()))
@@ -374,6 +377,22 @@ QString quoted(const QString& s) {
     return out;
 }
 
+bool isIdentifier(const QString& s, bool dotted) {
+    bool start = true;
+    for (QChar c : s) {
+        if (start) {
+            if (!isIdentStart(c))
+                return false;
+            start = false;
+        } else if (dotted && c == QLatin1Char('.')) {
+            start = true;
+        } else if (!isIdentChar(c)) {
+            return false;
+        }
+    }
+    return !start;
+}
+
 class Printer {
 public:
     Printer(const Node& root, const PictureDecoder& decode) : root_(root), decode_(decode) {}
@@ -384,7 +403,23 @@ public:
     }
 
 private:
+    static void requireIdentifier(const QString& s, bool dotted, const char* what) {
+        if (!isIdentifier(s, dotted))
+            throw std::invalid_argument(QStringLiteral("the %1 '%2' cannot be written as text")
+                                            .arg(QLatin1String(what), s)
+                                            .toStdString());
+    }
+
     void object(const Node& node, int depth) {
+        requireIdentifier(node.name, false, "instance name");
+        requireIdentifier(node.className, false, "class name");
+        for (const Property& p : node.properties) {
+            requireIdentifier(p.name, true, "property name");
+            if (p.name == QLatin1String("object") || p.name == QLatin1String("end"))
+                throw std::invalid_argument(QStringLiteral("a property named %1 cannot be written as text")
+                                                .arg(p.name)
+                                                .toStdString());
+        }
         const QString indent(depth * 2, QLatin1Char(' '));
         out_ += indent + QStringLiteral("object ") + node.name + QStringLiteral(": ") + node.className +
                 QLatin1Char('\n');
@@ -406,12 +441,17 @@ private:
         case ValueType::String:
             return quoted(v.text);
         case ValueType::Ident:
+            requireIdentifier(v.text, false, "identifier");
+            if (v.text == QLatin1String("True") || v.text == QLatin1String("False"))
+                throw std::invalid_argument("the identifiers True and False would read back as booleans");
             return v.text;
         case ValueType::False:
             return QStringLiteral("False");
         case ValueType::True:
             return QStringLiteral("True");
         case ValueType::Set:
+            for (const QString& name : v.names)
+                requireIdentifier(name, false, "set member");
             return QLatin1Char('[') + v.names.join(QStringLiteral(", ")) + QLatin1Char(']');
         case ValueType::Binary:
             if (decode_)

@@ -68,7 +68,8 @@ using PictureDecoder = std::function<std::optional<PictureRef>(
 // picture reference is an error.
 stream::Node parse(const QString& text, const QString& source, const PictureEncoder& encode = {});
 
-// Prints a tree; binary values go through `decode` when given.
+// Prints a tree; binary values go through `decode` when given. Throws
+// std::invalid_argument for a name or identifier the text cannot hold.
 QString print(const stream::Node& root, const PictureDecoder& decode = {});
 
 } // namespace tk::formtext

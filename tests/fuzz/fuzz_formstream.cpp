@@ -1,6 +1,7 @@
 // libFuzzer target for the form stream reader. Whatever the bytes, reading
 // either gives a tree or throws StreamError; a tree that was read writes back
-// to the very same bytes, prints as text that parses back to it, and its
+// to the very same bytes, prints as text that parses back to it (or refuses
+// names the text cannot hold), and its
 // pictures either decode or throw PropertyError.
 #include "toolkit/component.h"
 #include "toolkit/formstream.h"
@@ -43,15 +44,11 @@ void decodePictures(const stream::Node& node) {
 }
 
 // The text keeps values, not their stream widths: integers come back in
-// their narrowest type and the identifiers True and False as booleans.
+// their narrowest type.
 void normalize(stream::Node& node) {
-    for (stream::Property& p : node.properties) {
+    for (stream::Property& p : node.properties)
         if (p.value.isInteger())
             p.value = stream::Value::ofInt(p.value.integer);
-        else if (p.value.type == stream::ValueType::Ident &&
-                 (p.value.text == QLatin1String("True") || p.value.text == QLatin1String("False")))
-            p.value = stream::Value::ofBool(p.value.text == QLatin1String("True"));
-    }
     for (stream::Node& child : node.children)
         normalize(child);
 }
@@ -76,14 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     decodePictures(root);
 
-    const QString text = formtext::print(root);
+    QString text;
+    try {
+        text = formtext::print(root);
+    } catch (const std::invalid_argument&) {
+        return 0; // names that are no identifiers cannot be written as text
+    }
     try {
         stream::Node parsed = formtext::parse(text, QStringLiteral("fuzz.form"));
         normalize(root);
         if (!(parsed == root))
             broken("printed text parsed to a different tree");
-    } catch (const formtext::ParseError&) {
-        // Names that are no identifiers cannot be written as text.
+    } catch (const formtext::ParseError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        broken("printed text does not parse");
     }
     return 0;
 }

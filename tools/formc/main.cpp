@@ -2,7 +2,7 @@
 // and back, and writes the cursor and icon resources.
 //
 //   formc compile SRC OUT --base DIR [--depfile FILE]
-//   formc decompile STREAM OUTTEXT --art-dir DIR
+//   formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)
 //   formc cursor PNG OUT --hotspot X,Y
 //   formc icon PNG OUT
 
@@ -116,11 +116,15 @@ int compile(const QStringList& args) {
 
 int decompile(const QStringList& args) {
     if (args.size() < 2)
-        fail(QStringLiteral("usage: formc decompile STREAM OUTTEXT --art-dir DIR"));
+        fail(QStringLiteral("usage: formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)"));
     const QString in = args[0];
     const QString out = args[1];
-    const QString artDir = option(args, QStringLiteral("--art-dir"), true);
     const tk::stream::Node root = tk::stream::read(readFile(in), QFileInfo(in).fileName());
+    if (args.contains(QStringLiteral("--hex"))) {
+        writeFile(out, tk::formtext::print(root).toUtf8()); // pictures stay hex
+        return 0;
+    }
+    const QString artDir = option(args, QStringLiteral("--art-dir"), true);
 
     std::set<QString> written;
     auto decode = [&](const QString& rootName, const QString& component, const QString& property,
