@@ -5,7 +5,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace tk::audio {
 
@@ -53,6 +59,37 @@ bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t 
     SDL_FreeAudioStream(stream);
     return ok;
 }
+
+// The sound libraries SDL tries on the way (ALSA without a card, for one)
+// print their complaints to stderr; a machine without sound must stay quiet.
+class QuietStderr {
+public:
+    QuietStderr() {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 2);
+            ::close(null);
+        }
+#endif
+    }
+    ~QuietStderr() {
+#ifdef Q_OS_UNIX
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 } // namespace
 
@@ -143,6 +180,7 @@ bool DeviceOutput::open() {
         return device_ != 0;
     tried_ = true;
     prepareSdl();
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false; // no audio at all: the game stays silent and says nothing
     SDL_AudioSpec want{};
