@@ -347,13 +347,14 @@ TEST(SoundFiles, EachFileHasItsFormatAndLength) {
     }
 }
 
-TEST(SoundFiles, WordsOfAFamilyDiffer) {
-    for (int a = 0; a < kWords.size(); ++a)
-        for (int b = a + 1; b < kWords.size(); ++b) {
-            auto x = load(wordFile(kWords[a]));
-            auto y = load(wordFile(kWords[b]));
-            EXPECT_NE(x->pcm, y->pcm) << kWords[a].toStdString() << " = " << kWords[b].toStdString();
-        }
+TEST(SoundFiles, NoTwoWordsAreTheSameRecording) {
+    std::vector<std::shared_ptr<const audio::Sound>> words;
+    for (const QString& w : kWords)
+        words.push_back(load(wordFile(w)));
+    for (std::size_t a = 0; a < words.size(); ++a)
+        for (std::size_t b = a + 1; b < words.size(); ++b)
+            EXPECT_NE(words[a]->pcm, words[b]->pcm)
+                << kWords[a].toStdString() << " = " << kWords[b].toStdString();
 }
 
 TEST(SoundFiles, TheLoudestThreeTogetherDoNotClip) {

@@ -43,6 +43,8 @@ public:
     bool autoRewind() const { return autoRewind_; }
     void setAutoRewind(bool on) { autoRewind_ = on; }
     // Makes the next command, and only that one, complete before it returns.
+    // Every command but Play completes at once anyway; a waiting Play still
+    // returns at once, since blocking the one thread would stall every timer.
     bool wait() const { return wait_; }
     void setWait(bool on) { wait_ = on; }
 
