@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -374,6 +375,26 @@ TEST(SoundFiles, TheLoudestThreeTogetherDoNotClip) {
     std::sort(peaks.rbegin(), peaks.rend());
     EXPECT_LT(peaks[0] + peaks[1] + peaks[2], 32767);
     EXPECT_GT(peaks.back(), 3000); // and none is too quiet to hear
+}
+
+TEST(SoundFiles, TheScriptMakesTheCommittedFilesByteForByte) {
+    for (const char* tool : {"sox", "espeak-ng", "bash"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    QTemporaryDir out;
+    QProcess run;
+    run.start("bash", {KRSHLN_SOURCE_DIR "/tools/make-sounds", out.path()});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QDir committed(KRSHLN_SOURCE_DIR "/Snd");
+    const QStringList made = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(made, committed.entryList(QDir::Files, QDir::Name));
+    for (const QString& name : made) {
+        QFile a(out.filePath(name)), b(committed.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(a.readAll() == b.readAll())
+            << name.toStdString() << " differs from what the script makes";
+    }
 }
 
 // --- Files that must be refused
