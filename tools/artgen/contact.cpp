@@ -228,7 +228,7 @@ std::vector<Panel> winScene(const Catalogue& c) {
     Panel win(c, "the win: imYouWin and the banner (768x128 shown at 0,18)",
               {"............", "............", "............", "............", "............", "..........2.",
                ".....1....23", "..2.13...323"});
-    win.hero("DLLForm/imYouWin.png", 6, 5);
+    win.hero("DLLForm/imYouWin.png", 6, 6);
     QImage banner = c.at("DLLForm/imYouWinTXT.png").copy(0, 0, 768, 128);
     keyed(win.img, banner, {0, kTop + 18}, kCellGrey.rgb());
     v.push_back(std::move(win));

@@ -244,8 +244,8 @@ Pose climb(int frame) {
     case 1: // hands on the item's top, one knee up against it
         p.hip = {50, 92};
         p.lean = 16;
-        p.handNear = {86, 60};
-        p.handFar = {82, 57};
+        p.handNear = {84, 59};
+        p.handFar = {80, 57};
         p.footNear = {70, 106};
         p.footFar = {44, 127};
         p.mouth = Mouth::Flat;
