@@ -121,10 +121,10 @@ const std::map<QString, int>& cursorNames() {
 // Properties the forms carry that change nothing on this platform.
 bool isTolerated(const QString& path) {
     static const QStringList names = {
-        "PixelsPerInch",  "TextHeight",     "DoubleBuffered", "Ctl3D",      "ParentCtl3D",  "ParentBiDiMode",
-        "BiDiMode",       "OldCreateOrder", "Scaled",         "AutoScroll", "HelpContext",  "HelpType",
-        "HelpKeyword",    "DragCursor",     "DragKind",       "DragMode",   "Anchors",      "DesignSize",
-        "UseDockManager", "DockSite",       "ImeMode",        "ImeName",    "Font.Charset", "Font.Pitch",
+        "PixelsPerInch",  "TextHeight",     "DoubleBuffered", "Ctl3D",      "ParentCtl3D", "ParentBiDiMode",
+        "BiDiMode",       "OldCreateOrder", "Scaled",         "AutoScroll", "HelpContext", "HelpType",
+        "HelpKeyword",    "DragCursor",     "DragKind",       "DragMode",   "Anchors",     "DesignSize",
+        "UseDockManager", "DockSite",       "ImeMode",        "ImeName",
     };
     return names.contains(path) || path.startsWith(QLatin1String("Constraints."));
 }
@@ -318,6 +318,11 @@ void Control::setFontProperty(const QString& path, const stream::Value& value) {
         f.setStrikeOut(value.names.contains(QLatin1String("fsStrikeOut")));
     } else if (path == QLatin1String("Font.Color")) {
         color = colorFromValue(path, value);
+    } else if (path == QLatin1String("Font.Charset") || path == QLatin1String("Font.Pitch")) {
+        // Text is Unicode here; the forms' character sets and pitches change nothing.
+        if (value.type != stream::ValueType::Ident && !value.isInteger())
+            wrongType(path);
+        return;
     } else {
         unknownProperty(path);
     }
