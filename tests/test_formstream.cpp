@@ -987,3 +987,126 @@ TEST(FormLoader, ErrorsNameTheResourceTheComponentAndTheProperty) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ the sprite forms
+
+#include "toolkit/controls_image.h"
+#include "toolkit/imageview.h"
+
+namespace {
+
+struct SpriteEntry {
+    const char* name;
+    int width, height; // 0×0: empty, filled by code at start-up
+    DrawMode mode;
+};
+
+// A bare form standing in for the game's class, with its handlers' names.
+class BareForm : public Form {
+public:
+    BareForm() {
+        for (const char* name : {"FormCreate", "btStartgameClick"})
+            addHandler(QString::fromLatin1(name), [](Component*) {});
+    }
+};
+
+void expectSprites(const Form& form, std::initializer_list<SpriteEntry> sprites) {
+    for (const SpriteEntry& s : sprites) {
+        SCOPED_TRACE(s.name);
+        auto* view = dynamic_cast<ImageView*>(form.find(QString::fromLatin1(s.name)));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->bitmap().width(), s.width);
+        EXPECT_EQ(view->bitmap().height(), s.height);
+        EXPECT_EQ(view->bitmap().drawMode(), s.mode);
+    }
+}
+
+constexpr DrawMode B = DrawMode::Blend;
+
+TEST(SpriteForms, TheSheetHoldsEverySpriteWithItsSizeAndMode) {
+    BareForm sheet;
+    sheet.create(QStringLiteral("TDLLFORM"));
+    EXPECT_EQ(sheet.name(), QStringLiteral("DLLForm"));
+    EXPECT_FALSE(sheet.visible());
+    expectSprites(
+        sheet,
+        {
+            {"imKlimbL1", 92, 133, B},    {"imKlimbL2", 92, 133, B},    {"imKlimbL3", 92, 158, B},
+            {"imKlimbL4", 92, 133, B},    {"imKlimbR1", 92, 133, B},    {"imKlimbR2", 92, 133, B},
+            {"imKlimbR3", 92, 158, B},    {"imKlimbR4", 92, 133, B},    {"imLookatme0", 100, 133, B},
+            {"imLookatme1", 100, 133, B}, {"imLookatme2", 100, 133, B}, {"imLookatme3", 100, 133, B},
+            {"imEx1", 71, 100, B},        {"imEx2", 71, 100, B},        {"imEx3", 71, 100, B},
+            {"imEx4", 71, 100, B},        {"imEx5", 71, 100, B},        {"imBG", 768, 512, DrawMode::Opaque},
+            {"imThrowL", 92, 133, B},     {"imThrowR", 92, 133, B},     {"imLeftDn", 92, 133, B},
+            {"imRightDn", 92, 133, B},    {"imBackside0", 100, 129, B}, {"imBackSide1", 100, 129, B},
+            {"imFace", 92, 133, B},       {"imYouWin", 92, 133, B},
+        });
+    const struct {
+        const char* name;
+        QSize size;
+        bool transparent;
+    } pictures[] = {
+        {"imBrumziL", {141, 69}, true},     {"imBrumziR", {141, 69}, true},
+        {"imQwenkL", {141, 69}, true},      {"imQwenkR", {141, 69}, true},
+        {"imBibabobuL", {141, 69}, true},   {"imBibabobur", {141, 69}, true},
+        {"imYouWinTXT", {768, 145}, false},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        auto* image = dynamic_cast<Image*>(sheet.find(QString::fromLatin1(p.name)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->picture().size(), p.size);
+        EXPECT_EQ(image->transparent(), p.transparent);
+    }
+    // The balloons key out pure red, found in their bottom-left corner.
+    const QImage balloon = dynamic_cast<Image&>(*sheet.find(QStringLiteral("imQwenkL"))).picture();
+    EXPECT_EQ(balloon.pixel(0, balloon.height() - 1) & 0xffffff, 0xff0000u);
+}
+
+TEST(SpriteForms, AnimationHoldsTheWalkAndItemSpritesAndTheStartButton) {
+    BareForm animation;
+    animation.create(QStringLiteral("TFMANIM"));
+    EXPECT_EQ(animation.name(), QStringLiteral("Animation"));
+    expectSprites(animation, {
+                                 {"imRightA", 92, 133, B},
+                                 {"imRightB", 92, 133, B},
+                                 {"imRightC", 92, 133, B},
+                                 {"imLeftA", 92, 133, B},
+                                 {"imLeftB", 92, 133, B},
+                                 {"imLeftC", 92, 133, B},
+                                 {"CarryRightFrame1", 92, 133, B},
+                                 {"CarryRightFrame2", 92, 133, B},
+                                 {"CarryLeftFrame1", 92, 133, B},
+                                 {"CarryLeftFrame2", 92, 133, B},
+                                 {"imRi", 92, 133, B},
+                                 {"imLe", 92, 133, B},
+                                 {"imNosha0", 64, 64, B},
+                                 {"imNosha1", 64, 64, B},
+                                 {"imNosha2", 64, 64, B},
+                                 {"imMon", 64, 64, B},
+                             });
+    // The four item sprites carry the empty cell's grey where they are transparent.
+    for (const char* item : {"imNosha0", "imNosha1", "imNosha2", "imMon"}) {
+        const QImage& px = animation.get<ImageView>(QString::fromLatin1(item)).bitmap().image();
+        EXPECT_EQ(px.pixel(0, 0), qRgba(212, 208, 200, 0)) << item;
+    }
+    EXPECT_NE(animation.find(QStringLiteral("btStartgame")), nullptr);
+}
+
+TEST(SpriteForms, FmAnim0HoldsEmptyBlendFramesAndItsUmbrella) {
+    BareForm anim0;
+    anim0.create(QStringLiteral("TFMANIM0"));
+    EXPECT_EQ(anim0.name(), QStringLiteral("fmAnim0"));
+    expectSprites(anim0, {
+                             {"imKlimbL1", 0, 0, B},   {"imKlimbL2", 0, 0, B},   {"imKlimbL3", 0, 0, B},
+                             {"imKlimbL4", 0, 0, B},   {"imKlimbR1", 0, 0, B},   {"imKlimbR2", 0, 0, B},
+                             {"imKlimbR3", 0, 0, B},   {"imKlimbR4", 0, 0, B},   {"imLookatme0", 0, 0, B},
+                             {"imLookatme1", 0, 0, B}, {"imLookatme2", 0, 0, B}, {"imLookatme3", 0, 0, B},
+                             {"imThrowL", 0, 0, B},    {"imThrowR", 0, 0, B},    {"imDown0", 0, 0, B},
+                             {"imDown1", 0, 0, B},     {"imExpl1", 0, 0, B},     {"imExpl2", 0, 0, B},
+                             {"imExpl3", 0, 0, B},     {"imExpl4", 0, 0, B},     {"imExpl5", 0, 0, B},
+                             {"imLeftDn", 0, 0, B},    {"imRightDn", 0, 0, B},   {"imZont", 100, 129, B},
+                         });
+}
+
+} // namespace
