@@ -116,7 +116,7 @@ protected:
 
 struct Script {
     const char* name;
-    const char* steps; // play, stop, rewind, open, +N (advance N ms)
+    const char* steps; // play, stop, rewind, open, close, +N (advance N ms)
     bool autoRewind;
     qint64 position;
     MediaMode mode;
@@ -151,6 +151,8 @@ void runScript(tk::VirtualClock& clock, MediaPlayer& p, const Script& s) {
             p.rewind();
         else if (step == "open")
             p.open();
+        else if (step == "close")
+            p.close();
         else if (step.startsWith('+'))
             clock.advance(step.mid(1).toLongLong());
         else
@@ -186,6 +188,7 @@ TEST_F(SoundTest, CommandsWithoutAnOpenFileRaiseTheMediaError) {
         {"Rewind", [](MediaPlayer& p) { p.rewind(); }},
         {"Length", [](MediaPlayer& p) { (void)p.length(); }},
         {"Position", [](MediaPlayer& p) { (void)p.position(); }},
+        {"Close", [](MediaPlayer& p) { p.close(); }},
     };
     for (MediaPlayer* p : {&never, &failed}) {
         EXPECT_EQ(p->mode(), MediaMode::NotOpen);
@@ -278,6 +281,7 @@ TEST_F(SoundTest, StopAndRewindSilenceAndPlayGoesOnFromThePosition) {
          {{0, 0, 700}, {900, 0, -1}},
          1800},
         {"played out, played again", "play +900 play +900", {{0, 0, -1}, {900, 0, -1}}, 1800},
+        {"close cuts the sound", "play +300 close +200", {{0, 0, 300}}, 500},
     };
     auto explo = load(sndFile("Explo.wav"));
     for (const Heard& h : cases) {

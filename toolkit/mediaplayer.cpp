@@ -56,7 +56,7 @@ qint64 MediaPlayer::positionNow(qint64 t) const {
 
 void MediaPlayer::open() {
     takeWait(); // opening always completes before it returns
-    close();
+    release();
     if (fileName_.trimmed().isEmpty())
         fail(fileName_, QStringLiteral("no file name given"));
     const QString path = resolveInProgramDir(fileName_);
@@ -74,6 +74,12 @@ void MediaPlayer::open() {
 }
 
 void MediaPlayer::close() {
+    takeWait();
+    requireOpen();
+    release();
+}
+
+void MediaPlayer::release() {
     silence();
     sound_.reset();
     openPath_.clear();

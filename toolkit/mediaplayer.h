@@ -52,6 +52,7 @@ public:
     // Throws MediaError with the audio library's text and the file's name;
     // the player is then closed.
     void open();
+    // Cuts off the sound and lets the file go.
     void close();
     bool isOpen() const { return sound_ != nullptr; }
 
@@ -62,8 +63,8 @@ public:
     // Seeks to the start; a playing sound stops.
     void rewind();
 
-    // In milliseconds. These and the commands above throw MediaError
-    // "No MCI device open" when no file is open.
+    // In milliseconds. These and the commands above but open() throw
+    // MediaError "No MCI device open" when no file is open.
     qint64 length() const;
     qint64 position() const;
     MediaMode mode() const;
@@ -80,6 +81,7 @@ private:
     void requireOpen() const;
     bool takeWait();
     void silence();
+    void release();
     qint64 positionNow(qint64 now) const;
 
     QString fileName_;
