@@ -167,6 +167,20 @@ TEST(Bitmap32, PaintImageFollowsEveryChange) {
     EXPECT_EQ(b.paintImage().pixel(1, 1), 0xff0000ffu);
     b.draw(0, 0, filled(2, 2, 0xffffffff));
     EXPECT_EQ(b.paintImage().pixel(1, 0), 0xffffffffu);
+
+    // Drawing into a bitmap whose painting copy exists updates that copy in place.
+    b.setDrawMode(DrawMode::Blend);
+    b.fill(0);
+    const qint64 before = b.paintImage().cacheKey();
+    b.draw(1, 0, filled(1, 2, 0x80ff0000));
+    EXPECT_NE(b.paintImage().cacheKey(), before) << "painters must see a changed image";
+    EXPECT_EQ(b.paintImage().pixel(1, 1), qPremultiply(b.pixel(1, 1)));
+    EXPECT_EQ(b.paintImage().pixel(0, 1), 0u);
+    b.setDrawMode(DrawMode::Opaque);
+    b.paintImage();
+    b.draw(0, 0, filled(1, 1, 0x00123456));
+    EXPECT_EQ(b.paintImage().pixel(0, 0), 0xff123456u);
+    EXPECT_EQ(b.paintImage().pixel(1, 1), b.pixel(1, 1) | 0xff000000u);
 }
 
 // --- ImageView and its layers

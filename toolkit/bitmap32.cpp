@@ -102,6 +102,9 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
     if (src.drawMode_ == DrawMode::Blend && master == 0)
         return;
     const int n = x1 - x0;
+    // A repaint draws every cell: the painting copy is kept current where
+    // the pixels change instead of being converted again as a whole.
+    const bool keepCache = paintCacheValid_;
     for (int row = y0; row < y1; ++row) {
         auto* d = reinterpret_cast<QRgb*>(image_.scanLine(row)) + x0;
         const auto* s = reinterpret_cast<const QRgb*>(src.image_.constScanLine(row - y)) + (x0 - x);
@@ -111,25 +114,35 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
             for (int i = 0; i < n; ++i)
                 d[i] = blendPixel(s[i], d[i], master);
         }
+        if (keepCache)
+            toPaintPixels(d, reinterpret_cast<QRgb*>(paintCache_.scanLine(row)) + x0, n);
     }
-    changed();
+    notify();
+}
+
+void Bitmap32::toPaintPixels(const QRgb* from, QRgb* to, int n) const {
+    if (drawMode_ == DrawMode::Opaque) {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i] | 0xff000000u;
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = qPremultiply(from[i]);
+    }
 }
 
 const QImage& Bitmap32::paintImage() const {
     if (!paintCacheValid_) {
         if (image_.isNull()) {
             paintCache_ = QImage();
-        } else if (drawMode_ == DrawMode::Opaque) {
-            // Shown as it is stored: the colour channels, whatever the alpha says.
-            paintCache_ = image_.copy();
-            for (int row = 0; row < paintCache_.height(); ++row) {
-                auto* p = reinterpret_cast<QRgb*>(paintCache_.scanLine(row));
-                for (int i = 0; i < paintCache_.width(); ++i)
-                    p[i] |= 0xff000000u;
-            }
-            paintCache_.reinterpretAsFormat(QImage::Format_RGB32);
         } else {
-            paintCache_ = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            // Opaque: shown as stored, the colour channels whatever the alpha
+            // says. Blend: premultiplied, which painters compose fastest.
+            paintCache_ =
+                QImage(image_.size(), drawMode_ == DrawMode::Opaque ? QImage::Format_RGB32
+                                                                    : QImage::Format_ARGB32_Premultiplied);
+            for (int row = 0; row < image_.height(); ++row)
+                toPaintPixels(reinterpret_cast<const QRgb*>(image_.constScanLine(row)),
+                              reinterpret_cast<QRgb*>(paintCache_.scanLine(row)), image_.width());
         }
         paintCacheValid_ = true;
     }
@@ -138,6 +151,10 @@ const QImage& Bitmap32::paintImage() const {
 
 void Bitmap32::changed() {
     paintCacheValid_ = false;
+    notify();
+}
+
+void Bitmap32::notify() {
     if (onChange_)
         onChange_();
 }

@@ -54,7 +54,10 @@ public:
     void setOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
 
 private:
-    void changed();
+    void changed(); // the painting copy must be made again
+    void notify();
+    // Pixels as the painting copy holds them, by this bitmap's draw mode.
+    void toPaintPixels(const QRgb* from, QRgb* to, int n) const;
 
     QImage image_;
     DrawMode drawMode_ = DrawMode::Opaque;
