@@ -20,17 +20,17 @@ Pose walk(bool nearForward) {
     Pose p;
     p.hip = {47, 94};
     p.lean = 4;
-    if (nearForward) {
-        p.footNear = {60, 127};
-        p.footFar = {35, 126};
-        p.handNear = {37, 98};
-        p.handFar = {59, 96};
-    } else {
-        p.footNear = {35, 126};
-        p.footFar = {60, 127};
-        p.handNear = {59, 96};
-        p.handFar = {37, 98};
-    }
+    // The leading leg bends at the knee, the trailing one pushes off nearly straight; arms swing against
+    // legs.
+    const QPointF lead(60, 127), trail(35, 126), armFore(63, 93), armBack(31, 95);
+    p.footNear = nearForward ? lead : trail;
+    p.footFar = nearForward ? trail : lead;
+    p.kneeNear = nearForward ? 1.0 : 0.3;
+    p.kneeFar = nearForward ? 0.3 : 1.0;
+    p.handNear = nearForward ? armBack : armFore;
+    p.handFar = nearForward ? armFore : armBack;
+    p.elbowNear = nearForward ? 1 : -1;
+    p.elbowFar = nearForward ? -1 : 1;
     return p;
 }
 
