@@ -270,6 +270,15 @@ TEST_F(CommandTest, OpeningAMenuClicksItsItemAndChoosingAnItemClicksIt) {
     help->hide();
 }
 
+TEST_F(CommandTest, F10OpensTheFirstMenuWhichClicksIt) {
+    EXPECT_EQ(pressOnMain(Qt::Key_F10), Clicks{"mmGame"});
+    QMenu* game = main->menu()->bar()->actions()[0]->menu();
+    EXPECT_TRUE(game->isVisible());
+    game->hide();
+    main->setEnabled(false);
+    EXPECT_EQ(pressOnMain(Qt::Key_F10), Clicks{});
+}
+
 TEST_F(CommandTest, TheCheckMarkFollowsTheItemNotQt) {
     tk::MenuItem& about = main->menuItem("N4");
     about.setChecked(true);

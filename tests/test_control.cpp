@@ -148,6 +148,17 @@ TEST_F(ControlTest, CursorSlotFiveShowsTheHandEvenWhenFilledLater) {
     EXPECT_EQ(link->widget()->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(ControlTest, TheHandCursorComesFromTheResourcesWithItsHotSpot) {
+    EXPECT_FALSE(tk::Screen::instance().loadCursor(7, ":/forms/NO_SUCH_CURSOR"));
+    EXPECT_FALSE(tk::Screen::instance().loadCursor(7, ":/forms/MAINICON")); // an icon, not a cursor
+    ASSERT_TRUE(tk::Screen::instance().loadCursor(tk::kHandCursorSlot, ":/forms/HAND"));
+    const auto hand = tk::Screen::instance().cursor(tk::kHandCursorSlot);
+    ASSERT_TRUE(hand.has_value());
+    EXPECT_EQ(hand->shape(), Qt::BitmapCursor);
+    EXPECT_EQ(hand->hotSpot(), QPoint(0, 0));
+    EXPECT_FALSE(hand->pixmap().isNull());
+}
+
 TEST_F(ControlTest, BoundsEnabledTagAndTolerance) {
     auto c = make();
     const std::pair<const char*, int> bounds[] = {{"Left", 632}, {"Top", 24}, {"Width", 128}, {"Height", 27}};

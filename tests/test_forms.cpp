@@ -5,6 +5,7 @@
 #include "toolkit/screen.h"
 #include "toolkit/timer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -298,6 +299,12 @@ TEST_F(FormTest, ComponentsAreFoundByNameOfTheRightKind) {
     EXPECT_EQ(d.find("tmNone"), nullptr);
     EXPECT_THROW(d.get<tk::Form>("tmTick"), std::logic_error);
     EXPECT_THROW(d.handler("NoSuchHandler"), tk::PropertyError);
+}
+
+TEST_F(FormTest, EveryWindowCarriesTheProgramIcon) {
+    Dialog d;
+    EXPECT_FALSE(d.widget()->windowIcon().isNull());
+    EXPECT_EQ(d.widget()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 TEST_F(FormTest, ExeDirIsTheCanonicalProgramFolder) {

@@ -313,6 +313,8 @@ void MainMenu::insertChild(Component* child) {
 
 namespace {
 
+constexpr int kF10 = 121;
+
 class KeyDispatch : public QObject {
 public:
     using QObject::QObject;
@@ -342,7 +344,15 @@ protected:
             shortCut |= kShortCutAlt;
         if (mods & Qt::MetaModifier)
             return false; // the window system's own keys
-        return main->menu()->dispatchShortCut(shortCut);
+        if (main->menu()->dispatchShortCut(shortCut))
+            return true;
+        // F10 opens the first menu of the bar, as the mouse would.
+        if (shortCut == kF10 && !key->isAutoRepeat())
+            if (QMenuBar* bar = main->menu()->bar(); bar && !bar->actions().isEmpty()) {
+                bar->setActiveAction(bar->actions().first());
+                return true;
+            }
+        return false;
     }
 };
 
