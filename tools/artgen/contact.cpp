@@ -192,8 +192,8 @@ std::vector<Panel> actionScenes(const Catalogue& c) {
     dropL.hero("DLLForm/imLeftDn.png", 3, 1);
     v.push_back(std::move(dropL));
     for (int f = 1; f <= 5; ++f) {
-        Panel ex(c, QString("imEx%1 over its cell").arg(f), {"...", "...", "..."});
-        ex.at(QString("DLLForm/imEx%1.png").arg(f), {64 - 4, 128 - 18}, {71, 100});
+        Panel ex(c, QString("imEx%1 over its cell").arg(f), {"...", "...", ".1."});
+        ex.at(QString("DLLForm/imEx%1.png").arg(f), {64 - 4, 64 - 18}, {71, 100});
         v.push_back(std::move(ex));
     }
     const char* families[][2] = {
