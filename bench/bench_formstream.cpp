@@ -1,6 +1,7 @@
 // Reading the sprite sheet's stream and making all of its pictures.
 //   bench_formstream [benchmark flags] [STREAM]
-// STREAM defaults to $KRSHLN_FORM_STREAM, else the default build's forms/TDLLFORM.
+// STREAM defaults to $KRSHLN_FORM_STREAM, else forms/TDLLFORM beside the
+// benchmark (its own build), else the default build's.
 #include "toolkit/formstream.h"
 #include "toolkit/formtext.h"
 #include "toolkit/pictures.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString streamPath = QStringLiteral(KRSHLN_SOURCE_DIR "/build/forms/TDLLFORM");
+QString streamPath;
 
 int makePictures(const tk::stream::Node& node) {
     int made = 0;
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
         streamPath = QString::fromLocal8Bit(argv[1]);
     else if (qEnvironmentVariableIsSet("KRSHLN_FORM_STREAM"))
         streamPath = qEnvironmentVariable("KRSHLN_FORM_STREAM");
+    else if (const QString beside =
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/forms/TDLLFORM");
+             QFile::exists(beside))
+        streamPath = beside;
+    else
+        streamPath = QStringLiteral(KRSHLN_SOURCE_DIR "/build/forms/TDLLFORM");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
