@@ -17,12 +17,16 @@ namespace tk::audio {
 
 void prepareSdl() {
     static const bool done = [] {
+        // Above the environment's say: these are not the user's to choose.
+        auto set = [](const char* name, const char* value) {
+            SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+        };
         // SDL would otherwise take SIGINT and SIGTERM, and they would no longer end the program.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        set(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // By default SDL plays a damaged file up to the damage; the game must refuse it.
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-        SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
-        SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "strict");
+        set(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+        set(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
+        set(SDL_HINT_WAVE_FACT_CHUNK, "strict");
         return true;
     }();
     (void)done;

@@ -58,7 +58,7 @@ void MediaPlayer::open() {
     takeWait(); // opening always completes before it returns
     release();
     if (fileName_.trimmed().isEmpty())
-        fail(fileName_, QStringLiteral("no file name given"));
+        throw MediaError("No file name given");
     const QString path = resolveInProgramDir(fileName_);
     // The device is chosen by the file's extension; only wave audio is known.
     if (QFileInfo(path).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0)
