@@ -722,3 +722,54 @@ TEST_F(ControlsOnAForm, APlayersClickIsGuardedAndAClickFromCodeIsNot) {
     EXPECT_EQ(messages().size(), 1u);
     dialog.hide();
 }
+
+TEST(ControlStacking, ControlsWithoutAWindowLieBelowWindowedSiblings) {
+    Panel panel;
+    Button button;
+    Label label;
+    Bevel bevel;
+    Image image;
+    for (Control* c : std::initializer_list<Control*>{&button, &label, &bevel, &image})
+        panel.insertChild(c);
+    for (Control* c : std::initializer_list<Control*>{&button, &label, &bevel, &image})
+        c->loaded();
+    const QObjectList order = panel.widget()->children(); // bottom first
+    EXPECT_LT(order.indexOf(label.widget()), order.indexOf(bevel.widget()));
+    EXPECT_LT(order.indexOf(bevel.widget()), order.indexOf(image.widget()));
+    EXPECT_LT(order.indexOf(image.widget()), order.indexOf(button.widget()));
+    EXPECT_TRUE(bevel.widget()->testAttribute(Qt::WA_TransparentForMouseEvents)) << "a bevel takes no clicks";
+}
+
+TEST_F(ControlsOnAForm, PicturesLabelsAndTheFieldTakeThePlayersClicks) {
+    Panel window;
+    Label label;
+    StaticText clock;
+    Image picture;
+    ImageView field;
+    Log log;
+    label.onClick = log.record("label");
+    clock.onClick = log.record("clock");
+    picture.onClick = log.record("picture");
+    field.onClick = log.record("field");
+    const std::pair<Control*, const char*> targets[] = {
+        {&label, "label"}, {&clock, "clock"}, {&picture, "picture"}, {&field, "field"}};
+    int top = 0;
+    for (auto [c, name] : targets) {
+        window.insertChild(c);
+        if (auto* l = dynamic_cast<Label*>(c))
+            l->setAutoSize(false);
+        c->setBounds(0, top, 50, 20);
+        top += 25;
+    }
+    window.setBounds(0, 0, 60, 100);
+    window.widget()->show();
+    for (auto [c, name] : targets) {
+        log.entries.clear();
+        QTest::mouseClick(c->widget(), Qt::LeftButton);
+        EXPECT_EQ(log.joined(), name);
+    }
+    field.onClick = [](Component*) { throw std::runtime_error("field"); };
+    QTest::mouseClick(field.widget(), Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1u) << "the field's click is guarded too";
+    window.widget()->hide();
+}
