@@ -88,6 +88,26 @@ TEST_F(ControlTest, FontPropertiesReachTheWidgetAndFlowToChildrenWithParentFont)
     EXPECT_THROW(set(*parent, "Font.Style", Value::ofIdent("fsBold")), tk::PropertyError);
 }
 
+TEST_F(ControlTest, ABackgroundColourFlowsToChildrenWithoutOneOfTheirOwn) {
+    auto parent = make();
+    auto child = make();
+    auto coloured = make();
+    parent->insertChild(child.get());
+    parent->insertChild(coloured.get());
+    set(*child, "Font.Color", Value::ofIdent("clNavy"));
+    set(*coloured, "Color", Value::ofInt(0x00C8D0D4));
+    set(*parent, "Color", Value::ofIdent("clWhite"));
+    set(*parent, "Color", Value::ofIdent("clBlue"));
+    EXPECT_EQ(child->widget()->palette().color(QPalette::Window), QColor(0, 0, 255));
+    EXPECT_EQ(child->widget()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(coloured->widget()->palette().color(QPalette::Window), QColor(212, 208, 200));
+    EXPECT_TRUE(coloured->widget()->autoFillBackground());
+    EXPECT_FALSE(child->widget()->autoFillBackground());
+    set(*coloured, "ParentColor", Value::ofBool(true));
+    EXPECT_FALSE(coloured->color().has_value());
+    EXPECT_EQ(coloured->widget()->palette().color(QPalette::Window), QColor(0, 0, 255));
+}
+
 TEST_F(ControlTest, AVisibleControlInAHiddenParentKeepsItsOwnFlag) {
     tk::Form form;
     auto panel = make();

@@ -372,10 +372,17 @@ void Control::setProperty(const QString& path, const stream::Value& value) {
     } else if (path == QLatin1String("Color")) {
         setColor(colorFromValue(path, value));
     } else if (path == QLatin1String("ParentColor")) {
-        if (boolValue(path, value)) {
+        if (boolValue(path, value) && color_) {
             color_.reset();
-            if (widget_)
+            if (widget_) {
+                // Forget the own background; the text colour stays the control's.
+                QPalette palette;
+                if (!parentFont_)
+                    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                        palette.setColor(role, fontColor_);
+                widget_->setPalette(palette);
                 widget_->setAutoFillBackground(false);
+            }
         }
     } else if (path == QLatin1String("TabOrder")) {
         tabOrder_ = intValue(path, value);
