@@ -65,11 +65,15 @@ QString decodeText(const char* bytes, qsizetype size) {
     if (ascii)
         return QString::fromLatin1(bytes, size);
     QStringDecoder decoder("windows-1251");
+    if (!decoder.isValid())
+        throw StreamError("this Qt has no Windows-1251 codec");
     return decoder.decode(QByteArrayView(bytes, size));
 }
 
 QByteArray encodeText(const QString& text) {
     QStringEncoder encoder("windows-1251");
+    if (!encoder.isValid())
+        throw StreamError("this Qt has no Windows-1251 codec");
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         throw StreamError(QStringLiteral("'%1' has characters outside Windows-1251").arg(text).toStdString());
