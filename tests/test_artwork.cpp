@@ -360,6 +360,21 @@ TEST(Artwork, CarryingHandsMeetEveryItem) {
     }
 }
 
+// The climb starts with the hands on the top of the item in front (its corner is at x 79 facing right,
+// x 15 facing left, y 63), and the second frame, shown 64 higher, pushes on that same corner.
+TEST(Artwork, ClimbFramesGripTheLedge) {
+    const std::pair<const char*, QRect> grips[] = {
+        {"DLLForm/imKlimbR1.png", QRect(79, 50, 13, 16)},
+        {"DLLForm/imKlimbL1.png", QRect(0, 50, 15, 16)},
+        {"DLLForm/imKlimbR2.png", QRect(79, 114, 13, 16)},
+        {"DLLForm/imKlimbL2.png", QRect(0, 114, 15, 16)},
+    };
+    for (const auto& [path, area] : grips) {
+        SCOPED_TRACE(path);
+        EXPECT_GE(opaqueIn(squeeze(load(path), 92, 133), area), 20);
+    }
+}
+
 // Frames that follow each other in one walk must not make the hero jump: his top stays put.
 TEST(Artwork, WalkFramesKeepTheHeroAtOneHeight) {
     const std::vector<std::vector<const char*>> cycles = {

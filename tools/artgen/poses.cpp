@@ -205,7 +205,8 @@ Pose umbrellaHang() {
     p.footNear = {34, 127};
     p.footFar = {52, 125};
     p.mouth = Mouth::Oh;
-    p.lookY = -1.5;
+    p.eyes = Eyes::Wide;
+    p.lookY = -1;
     return p;
 }
 
@@ -252,14 +253,14 @@ Pose climb(int frame) {
         p.lookY = -1.5;
         break;
     case 2: // shown 64 higher: hands pushing on the ledge (its corner is at x 79, y 127), knees coming up
-        p.hip = {50, 99};
-        p.lean = 20;
+        p.hip = {50, 101};
+        p.lean = 16;
         p.handNear = {84, 124};
         p.handFar = {80, 121};
-        p.footNear = {58, 126};
-        p.footFar = {46, 123};
-        p.kneeNear = 1;
-        p.kneeFar = 1;
+        p.footNear = {72, 123};
+        p.footFar = {44, 131};
+        p.kneeNear = 1.4;
+        p.kneeFar = 0.5;
         p.elbowNear = 1;
         p.elbowFar = 1;
         p.mouth = Mouth::Grin;
