@@ -97,7 +97,21 @@ TEST_F(RadioGroup, FiresOnlyWhenAButtonBecomesSelected) {
         {"player clicks the selected one",
          [](RadioGroup& g) { QTest::mouseClick(g.radios[0]->widget(), Qt::LeftButton, {}, QPoint(6, 8)); },
          "", "100"},
-        {"another parent is another group", [](RadioGroup& g) { g.loner.setChecked(true); }, "loner", "100"},
+        {"arrow down selects the next",
+         [](RadioGroup& g) { QTest::keyClick(g.radios[0]->widget(), Qt::Key_Down); }, "B", "010"},
+        {"arrows skip a disabled button",
+         [](RadioGroup& g) {
+             g.radios[2]->setEnabled(false);
+             QTest::keyClick(g.radios[1]->widget(), Qt::Key_Right);
+         },
+         "A", "100"},
+        {"arrow up wraps round",
+         [](RadioGroup& g) {
+             QTest::keyClick(g.radios[0]->widget(), Qt::Key_Up);
+             g.radios[2]->setEnabled(true);
+         },
+         "B", "010"},
+        {"another parent is another group", [](RadioGroup& g) { g.loner.setChecked(true); }, "loner", "010"},
     };
     for (const Step& s : steps) {
         log.entries.clear();

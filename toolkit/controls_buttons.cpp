@@ -122,6 +122,16 @@ protected:
         runUserAction([this] { owner_->setChecked(true); });
         setChecked(owner_->checked());
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+        if ((back || forward) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            runUserAction([this, back] { owner_->selectNeighbour(back ? -1 : 1); });
+            return;
+        }
+        QRadioButton::keyPressEvent(event);
+    }
 
 private:
     RadioButton* owner_;
@@ -175,6 +185,7 @@ void Button::click() {
 
 void Button::setDefault(bool on) {
     default_ = on;
+    pushButton()->setDefault(on); // drawn with the default frame; Enter is handled by DialogKeys
 }
 void Button::setCancel(bool on) {
     cancel_ = on;
@@ -302,6 +313,28 @@ void RadioButton::setChecked(bool on) {
     setCheckedQuietly(on);
     if (becomesSelected && onClick)
         onClick(this);
+}
+
+void RadioButton::selectNeighbour(int step) {
+    if (!parentControl())
+        return;
+    std::vector<RadioButton*> group;
+    for (Control* sibling : parentControl()->childControls())
+        if (auto* radio = dynamic_cast<RadioButton*>(sibling))
+            group.push_back(radio);
+    const auto self = std::find(group.begin(), group.end(), this);
+    if (self == group.end())
+        return;
+    const int n = int(group.size());
+    const int at = int(self - group.begin());
+    for (int i = 1; i < n; ++i) {
+        RadioButton* next = group[std::size_t(((at + step * i) % n + n) % n)];
+        if (next->widget()->isVisible() && next->widget()->isEnabled()) {
+            next->widget()->setFocus(Qt::TabFocusReason);
+            next->setChecked(true);
+            return;
+        }
+    }
 }
 
 void RadioButton::setCaption(const QString& caption) {

@@ -96,6 +96,9 @@ public:
     void setChecked(bool on);
     // What a player's click does: selects the button.
     void click() { setChecked(true); }
+    // What an arrow key does: focuses and selects the next (step 1) or
+    // previous (step -1) shown, enabled button of the group, wrapping around.
+    void selectNeighbour(int step);
 
     Handler onClick;
 

@@ -198,10 +198,13 @@ protected:
     }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
-        runUserAction([this] { owner_->focusLeft(); });
+        if (owner_)
+            runUserAction([this] { owner_->focusLeft(); });
     }
 
-private:
+public:
+    // Cleared when the spin edit goes: losing the focus while the widget is
+    // destroyed must not reach it.
     SpinEdit* owner_;
 };
 
@@ -281,6 +284,10 @@ int SpinEdit::clamp(int v) const {
 
 void SpinEdit::setValue(int v) {
     setText(QString::number(clamp(v)));
+}
+
+SpinEdit::~SpinEdit() {
+    static_cast<SpinLineEdit*>(edit_)->owner_ = nullptr;
 }
 
 QString SpinEdit::text() const {

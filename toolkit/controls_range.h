@@ -71,6 +71,7 @@ private:
 class SpinEdit : public Control {
 public:
     SpinEdit();
+    ~SpinEdit() override;
 
     int value() const;
     // Writes the value, brought into range, as the text.
