@@ -1,0 +1,303 @@
+// The converter formc: pictures in and out of streams, the cursor and icon
+// files, and the game's own form sources through the build.
+#include "tests/formstream_testing.h"
+#include "toolkit/formstream.h"
+#include "toolkit/formtext.h"
+#include "toolkit/pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tk;
+using stream::Node;
+using stream::Property;
+using stream::Value;
+using stream::ValueType;
+using namespace formtest;
+
+namespace {
+
+const QString kFormc = QStringLiteral(KRSHLN_BINARY_DIR "/tools/formc");
+
+struct FormcRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+FormcRun formc(const QStringList& args) {
+    QProcess p;
+    p.start(kFormc, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeText(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+void savePng(const QImage& image, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
+// Pixels as the picture's kind keeps them: the RGB of a masked icon pixel is
+// not kept, only that it is transparent.
+void expectSamePixels(const QImage& decoded, const QImage& png, formtext::PictureKind kind,
+                      const QString& what) {
+    ASSERT_EQ(decoded.size(), png.size()) << what.toStdString();
+    const QImage a = decoded.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = png.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            if (kind == formtext::PictureKind::Icon && qAlpha(pb) == 0)
+                pa = pb = qAlpha(pa);
+            if (pa != pb) {
+                ADD_FAILURE() << what.toStdString() << ": pixel (" << x << ", " << y << ") is " << std::hex
+                              << pa << ", the PNG has " << pb;
+                return;
+            }
+        }
+}
+
+QImage decodePicture(formtext::PictureKind kind, const QByteArray& data) {
+    switch (kind) {
+    case formtext::PictureKind::Sprite:
+        return pictures::readSprite(data);
+    case formtext::PictureKind::Bitmap:
+    case formtext::PictureKind::Icon:
+        return pictures::readPicture(data).image;
+    case formtext::PictureKind::Glyph:
+        return pictures::readGlyph(data);
+    }
+    return {};
+}
+
+// A decoder hook that checks every picture against its PNG under `base`.
+formtext::PictureDecoder checkingDecoder(const QString& base, int* pictureCount) {
+    return [=](const QString& root, const QString& component, const QString& property,
+               const QByteArray& data) -> std::optional<formtext::PictureRef> {
+        const auto kind = formtext::pictureKindOf(property, data);
+        if (!kind)
+            return std::nullopt;
+        const formtext::PictureRef ref{*kind, formtext::conventionalPath(root, component)};
+        const QImage png(QDir(base).filePath(ref.path));
+        expectSamePixels(decodePicture(*kind, data), png, *kind, ref.path);
+        ++*pictureCount;
+        return ref;
+    };
+}
+
+class Converter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo(kFormc).isExecutable()) << "formc is not built";
+        ASSERT_TRUE(dir_.isValid());
+    }
+    QString path(const QString& rel) const { return dir_.filePath(rel); }
+    QTemporaryDir dir_;
+};
+
+QImage spriteImage() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 20, 30, 255));
+    image.setPixel(1, 1, qRgba(212, 208, 200, 0)); // kept although transparent
+    image.setPixel(2, 0, qRgba(255, 0, 0, 255));
+    return image;
+}
+
+QImage manyColours(int count, int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int i = 0; i < w * h; ++i)
+        image.setPixel(i % w, i / w, qRgba(i % count, (i % count) / 2, 255 - i % count, 255));
+    return image;
+}
+
+QImage vgaGlyph() {
+    // Odd width so a row ends in half a byte; every VGA colour appears.
+    const QRgb vga[16] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                          qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                          qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                          qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    QImage image(7, 3, QImage::Format_RGB32);
+    for (int i = 0; i < 21; ++i)
+        image.setPixel(i % 7, i / 7, vga[i % 16]);
+    return image;
+}
+
+TEST_F(Converter, EveryPictureKindSurvivesCompileAndDecompile) {
+    QImage icon = manyColours(200, 32, 32);
+    for (int i = 0; i < 6; ++i)
+        icon.setPixel(i, 31 - i, qRgba(1, 2, 3, 0));
+    savePng(spriteImage(), path("res/art/fmT/sp.png"));
+    savePng(testPattern(5, 3), path("res/art/fmT/bm.png"));
+    savePng(icon, path("res/art/fmT/ic.png"));
+    savePng(vgaGlyph(), path("res/art/fmT/gl.png"));
+    const QString text = QStringLiteral("object fmT: TfmT\n"
+                                        "  Caption = 'Проба'\n"
+                                        "  object sp: TImage32\n"
+                                        "    Bitmap.DrawMode = dmBlend\n"
+                                        "    Bitmap.Data = sprite 'art/fmT/sp.png'\n"
+                                        "  end\n"
+                                        "  object bm: TImage\n"
+                                        "    Picture.Data = bitmap 'art/fmT/bm.png'\n"
+                                        "  end\n"
+                                        "  object ic: TImage\n"
+                                        "    Picture.Data = icon 'art/fmT/ic.png'\n"
+                                        "  end\n"
+                                        "  object gl: TBitBtn\n"
+                                        "    Glyph.Data = glyph 'art/fmT/gl.png'\n"
+                                        "  end\n"
+                                        "end\n");
+    writeText(path("res/forms/TfmT.form"), text);
+
+    const FormcRun compiled = formc({"compile", path("res/forms/TfmT.form"), path("TFMT"), "--base",
+                                     path("res"), "--depfile", path("TFMT.d")});
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.errors.toStdString();
+    const QByteArray binary = fileBytes(path("TFMT"));
+    const QString depfile = QString::fromUtf8(fileBytes(path("TFMT.d")));
+    for (const char* png : {"sp.png", "bm.png", "ic.png", "gl.png"})
+        EXPECT_TRUE(depfile.contains(path(QStringLiteral("res/art/fmT/") + png))) << depfile.toStdString();
+
+    // The pictures carry the formats the game's readers expect.
+    const Node root = stream::read(binary, QStringLiteral("TFMT"));
+    const QByteArray bm = root.children[1].properties[0].value.bytes;
+    EXPECT_EQ(bm.mid(1 + 7 + 4 + 28, 2), bytes({24, 0})) << "a 24-bit BMP";
+    const QByteArray gl = root.children[3].properties[0].value.bytes;
+    EXPECT_EQ(gl.mid(4 + 28, 2), bytes({4, 0})) << "a 4-bit BMP";
+    const QByteArray ic = root.children[2].properties[0].value.bytes;
+    EXPECT_EQ(ic.mid(1 + 5 + 6 + 6, 2), bytes({8, 0})) << "a 256-colour icon";
+
+    int pictureCount = 0;
+    EXPECT_EQ(formtext::print(root, checkingDecoder(path("res"), &pictureCount)), text);
+    EXPECT_EQ(pictureCount, 4);
+
+    // Decompiling writes the PNGs back, and they compile to the same bytes.
+    const FormcRun decompiled =
+        formc({"decompile", path("TFMT"), path("back/forms/TfmT.form"), "--art-dir", path("back/art")});
+    ASSERT_EQ(decompiled.exitCode, 0) << decompiled.errors.toStdString();
+    EXPECT_EQ(QString::fromUtf8(fileBytes(path("back/forms/TfmT.form"))), text);
+    const FormcRun again =
+        formc({"compile", path("back/forms/TfmT.form"), path("TFMT2"), "--base", path("back")});
+    ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+    EXPECT_EQ(fileBytes(path("TFMT2")), binary);
+}
+
+TEST_F(Converter, RejectsPicturesTheirKindCannotHold) {
+    QImage halfAlpha(4, 4, QImage::Format_ARGB32);
+    halfAlpha.fill(qRgba(0, 0, 0, 255));
+    halfAlpha.setPixel(2, 1, qRgba(0, 0, 0, 128));
+    QImage offPalette = vgaGlyph();
+    offPalette.setPixel(3, 2, qRgb(1, 2, 3));
+    const struct {
+        const char* what;
+        const char* property;
+        const char* kind;
+        QImage image;
+        const char* message;
+    } cases[] = {
+        {"glyph colour outside VGA", "Glyph.Data", "glyph", offPalette,
+         "glyph pixel (3, 2) has colour (1, 2, 3) alpha 255, not one of the 16 VGA colours"},
+        {"icon of 257 colours", "Picture.Data", "icon", manyColours(257, 32, 32), "more than 256 colours"},
+        {"icon with half alpha", "Picture.Data", "icon", halfAlpha, "icon pixel (2, 1) has alpha 128"},
+        {"bitmap with alpha", "Picture.Data", "bitmap", halfAlpha, "pixel (2, 1) has alpha 128"},
+        {"icon too big", "Picture.Data", "icon", manyColours(2, 257, 1), "larger than 256x256"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        savePng(c.image, path("art/p.png"));
+        writeText(path("T.form"),
+                  QStringLiteral("object T: TT\n  object x: TX\n    %1 = %2 'art/p.png'\n  end\nend\n")
+                      .arg(QLatin1String(c.property), QLatin1String(c.kind)));
+        const FormcRun r = formc({"compile", path("T.form"), path("T"), "--base", dir_.path()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.errors.contains(path("T.form") + QStringLiteral(":3: "))) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QLatin1String(c.message))) << r.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(path("T")));
+    }
+
+    writeText(path("M.form"), QStringLiteral("object T: TT\n  Bitmap.Data = sprite 'art/none.png'\nend\n"));
+    const FormcRun missing = formc({"compile", path("M.form"), path("M"), "--base", dir_.path()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.errors.contains(QLatin1String(":2: cannot read PNG")))
+        << missing.errors.toStdString();
+}
+
+TEST_F(Converter, WritesTheCursorAndTheIcon) {
+    QImage hand(32, 32, QImage::Format_ARGB32);
+    hand.fill(qRgba(0, 0, 0, 0));
+    for (int i = 0; i < 20; ++i) {
+        hand.setPixel(i, i, qRgba(0, 0, 0, 255));
+        hand.setPixel(i + 1, i, qRgba(255, 255, 255, 255));
+    }
+    savePng(hand, path("hand.png"));
+    FormcRun r = formc({"cursor", path("hand.png"), path("HAND"), "--hotspot", "3,4"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QByteArray cur = fileBytes(path("HAND"));
+    EXPECT_EQ(cur.left(6), bytes({0, 0, 2, 0, 1, 0})) << "one cursor image";
+    EXPECT_EQ(cur.mid(10, 4), bytes({3, 0, 4, 0})) << "the hot spot";
+    EXPECT_EQ(cur.mid(22 + 14, 2), bytes({1, 0})) << "monochrome";
+    QImage read = QImageReader(path("HAND"), "cur").read();
+    ASSERT_FALSE(read.isNull());
+    for (const QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(5, 5), QPoint(30, 2)})
+        EXPECT_EQ(read.pixel(p), hand.pixel(p)) << p.x() << "," << p.y();
+
+    QImage grey = hand;
+    grey.setPixel(9, 9, qRgba(128, 128, 128, 255));
+    savePng(grey, path("grey.png"));
+    r = formc({"cursor", path("grey.png"), path("G"), "--hotspot", "0,0"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errors.contains(QLatin1String("cursor pixel (9, 9)"))) << r.errors.toStdString();
+    r = formc({"cursor", path("hand.png"), path("G"), "--hotspot", "32,0"});
+    EXPECT_TRUE(r.errors.contains(QLatin1String("hot spot (32, 0) lies outside"))) << r.errors.toStdString();
+
+    QImage face = manyColours(256, 32, 32);
+    face.setPixel(31, 0, qRgba(9, 9, 9, 0));
+    savePng(face, path("face.png"));
+    r = formc({"icon", path("face.png"), path("MAINICON")});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    expectSamePixels(QImageReader(path("MAINICON"), "ico").read(), face, formtext::PictureKind::Icon,
+                     "MAINICON");
+}
+
+// Every form of the game: the build turned its text into the binary stream;
+// printing that stream gives the text back, and every picture decodes to the
+// pixels of its PNG.
+TEST(GameForms, TextToBinaryToTextGivesTheSourceBack) {
+    const QDir sources(QStringLiteral(KRSHLN_SOURCE_DIR "/resources/forms"));
+    const QStringList forms = sources.entryList({QStringLiteral("*.form")}, QDir::Files, QDir::Name);
+    if (forms.isEmpty())
+        GTEST_SKIP() << "no form sources yet";
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        const QString resource = QFileInfo(form).completeBaseName().toUpper();
+        const QByteArray binary = fileBytes(QStringLiteral(KRSHLN_BINARY_DIR "/forms/") + resource);
+        ASSERT_FALSE(binary.isEmpty()) << "the build wrote no stream " << resource.toStdString();
+        QFile embedded(QStringLiteral(":/forms/") + resource);
+        ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << "not embedded: " << resource.toStdString();
+        EXPECT_EQ(embedded.readAll(), binary);
+        const Node root = stream::read(binary, resource);
+        EXPECT_EQ(root.className.toUpper(), resource);
+        int pictureCount = 0;
+        const QString printed = formtext::print(
+            root, checkingDecoder(QStringLiteral(KRSHLN_SOURCE_DIR "/resources"), &pictureCount));
+        EXPECT_EQ(printed, QString::fromUtf8(fileBytes(sources.filePath(form))));
+    }
+}
+
+} // namespace
