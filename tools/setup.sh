@@ -9,7 +9,7 @@ KRSHLN_PACKAGES=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
-    fonts-liberation fonts-dejavu-core fonts-comic-neue
+    fonts-liberation fonts-dejavu-core fonts-comic-neue fonts-urw-base35
     sox espeak-ng
 )
 
