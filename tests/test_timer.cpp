@@ -3,6 +3,9 @@
 #include "tests/support/toolkit_fixture.h"
 #include "toolkit/timer.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -210,6 +213,37 @@ TEST_F(TimerTest, DestroyingARunningTimerCancelsItsTick) {
     EXPECT_EQ(clock.pending(), 0u);
     advance(100);
     EXPECT_EQ(ticks, 1);
+}
+
+// The program's clock, driven by Qt's event loop; only alarms already due are
+// fired here, so nothing waits on the wall clock.
+TEST(RealClockTest, DueAlarmsFireOnTheNextPassOfTheEventLoop) {
+    tk::RealClock real;
+    tk::Clock::setCurrent(&real);
+    std::vector<QString> fired;
+    tk::Alarm due([&] { fired.push_back("due"); });
+    tk::Alarm later([&] { fired.push_back("later"); });
+    tk::Alarm cancelled([&] { fired.push_back("cancelled"); });
+    std::unique_ptr<tk::Alarm> selfDestroying;
+    selfDestroying = std::make_unique<tk::Alarm>([&] {
+        fired.push_back("gone");
+        selfDestroying.reset();
+    });
+    due.arm(real.now() - 5);
+    later.arm(real.now() + 3600 * 1000);
+    cancelled.arm(real.now());
+    selfDestroying->arm(real.now());
+    cancelled.disarm();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    std::sort(fired.begin(), fired.end());
+    EXPECT_EQ(fired, (std::vector<QString>{"due", "gone"}));
+    EXPECT_FALSE(due.armed());
+    EXPECT_TRUE(later.armed());
+    EXPECT_EQ(selfDestroying, nullptr);
+    later.disarm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tk::Clock::setCurrent(nullptr);
 }
 
 } // namespace

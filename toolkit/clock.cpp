@@ -10,6 +10,7 @@ namespace tk {
 namespace {
 Clock* installed = nullptr;
 quint64 nextSequence = 0;
+const Alarm* firingNow = nullptr;
 
 RealClock& realClock() {
     // Never destroyed: alarms of static objects may outlive main().
@@ -29,14 +30,29 @@ void Clock::setCurrent(Clock* clock) {
 void Clock::fire(Alarm& alarm) {
     alarm.clock_->cancel(alarm);
     alarm.clock_ = nullptr;
-    alarm.action_();
+    const Alarm* outer = std::exchange(firingNow, &alarm);
+    // The action may destroy the alarm: nothing here touches it afterwards.
+    try {
+        alarm.action_();
+    } catch (...) {
+        firingNow = outer;
+        throw;
+    }
+    firingNow = outer;
 }
 
 Alarm::Alarm(std::function<void()> action) : action_(std::move(action)) {}
 
 Alarm::~Alarm() {
     disarm();
-    realClock().forget(*this);
+    if (qtTimer_) {
+        QObject::disconnect(qtTimer_, nullptr, nullptr, nullptr);
+        // Inside its own timeout the Qt timer must outlive the call.
+        if (firingNow == this)
+            qtTimer_->deleteLater();
+        else
+            delete qtTimer_;
+    }
 }
 
 void Alarm::arm(qint64 due) {
@@ -56,7 +72,6 @@ void Alarm::disarm() {
 
 struct RealClock::Impl {
     QElapsedTimer elapsed;
-    std::map<Alarm*, std::unique_ptr<QTimer>> timers;
 };
 
 RealClock::RealClock() : impl_(std::make_unique<Impl>()) {
@@ -70,31 +85,20 @@ qint64 RealClock::now() const {
 }
 
 void RealClock::schedule(Alarm& alarm) {
-    auto& timer = impl_->timers[&alarm];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
+    if (!alarm.qtTimer_) {
+        alarm.qtTimer_ = new QTimer;
         // Qt's default coarse timers drift by several percent.
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setSingleShot(true);
+        alarm.qtTimer_->setTimerType(Qt::PreciseTimer);
+        alarm.qtTimer_->setSingleShot(true);
         Alarm* target = &alarm;
-        QObject::connect(timer.get(), &QTimer::timeout, [target] { Clock::fire(*target); });
+        QObject::connect(alarm.qtTimer_, &QTimer::timeout, [target] { Clock::fire(*target); });
     }
-    timer->start(int(std::clamp<qint64>(alarm.due() - now(), 0, INT_MAX)));
+    alarm.qtTimer_->start(int(std::clamp<qint64>(alarm.due() - now(), 0, INT_MAX)));
 }
 
 void RealClock::cancel(Alarm& alarm) {
-    auto it = impl_->timers.find(&alarm);
-    if (it != impl_->timers.end())
-        it->second->stop();
-}
-
-void RealClock::forget(Alarm& alarm) {
-    auto it = impl_->timers.find(&alarm);
-    if (it == impl_->timers.end())
-        return;
-    // The alarm may go away inside its own timeout.
-    it->second.release()->deleteLater();
-    impl_->timers.erase(it);
+    if (alarm.qtTimer_)
+        alarm.qtTimer_->stop();
 }
 
 VirtualClock::~VirtualClock() {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+class QTimer;
+
 namespace tk {
 
 class Alarm;
@@ -53,8 +55,10 @@ public:
 private:
     friend class Clock;
     friend class VirtualClock;
+    friend class RealClock;
     std::function<void()> action_;
     Clock* clock_ = nullptr;
+    QTimer* qtTimer_ = nullptr; // made by the real clock on first use
     qint64 due_ = 0;
     quint64 sequence_ = 0;
 };
@@ -72,9 +76,6 @@ protected:
     void cancel(Alarm& alarm) override;
 
 private:
-    friend class Alarm;
-    // Drops the Qt timer kept for an alarm that is going away.
-    void forget(Alarm& alarm);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
