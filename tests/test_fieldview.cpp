@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmap32, DrawClipping,
 
 TEST(Bitmap32, AssignmentCopiesEverythingAndStaysIndependent) {
     Bitmap32 original = filled(7, 3, 0x80102030, DrawMode::Blend, 99);
+    original.paintImage(); // a painting copy exists and is shared with the copy
     Bitmap32 copy;
     copy = original;
     EXPECT_EQ(copy.width(), 7);
@@ -136,8 +137,11 @@ TEST(Bitmap32, AssignmentCopiesEverythingAndStaysIndependent) {
     EXPECT_EQ(copy.drawMode(), DrawMode::Blend);
     EXPECT_EQ(copy.masterAlpha(), 99);
 
-    original.setPixel(6, 2, 0xffffffff);
     original.draw(0, 0, filled(2, 2, 0xff00ff00));
+    EXPECT_EQ(copy.paintImage().pixel(0, 0), qPremultiply(0x80102030u))
+        << "the painting copy is not shared back";
+    EXPECT_EQ(original.paintImage().pixel(0, 0), 0xff00ff00u);
+    original.setPixel(6, 2, 0xffffffff);
     original.setDrawMode(DrawMode::Opaque);
     original.setMasterAlpha(10);
     original.setSize(1, 1);

@@ -32,15 +32,20 @@ Bitmap32::Bitmap32(int width, int height) {
     setSize(width, height);
 }
 
+// Pixels and the painting copy are implicitly shared and detach on the first
+// write, so a layer given a new frame every step converts nothing.
 Bitmap32::Bitmap32(const Bitmap32& other)
-    : image_(other.image_), drawMode_(other.drawMode_), masterAlpha_(other.masterAlpha_) {}
+    : image_(other.image_), drawMode_(other.drawMode_), masterAlpha_(other.masterAlpha_),
+      paintCache_(other.paintCache_), paintCacheValid_(other.paintCacheValid_) {}
 
 Bitmap32& Bitmap32::operator=(const Bitmap32& other) {
     if (this != &other) {
-        image_ = other.image_; // implicitly shared; detaches on the first write
+        image_ = other.image_;
         drawMode_ = other.drawMode_;
         masterAlpha_ = other.masterAlpha_;
-        changed();
+        paintCache_ = other.paintCache_;
+        paintCacheValid_ = other.paintCacheValid_;
+        notify();
     }
     return *this;
 }
