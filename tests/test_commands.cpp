@@ -279,6 +279,12 @@ TEST_F(CommandTest, F10OpensTheFirstMenuWhichClicksIt) {
     EXPECT_EQ(pressOnMain(Qt::Key_F10), Clicks{});
 }
 
+TEST_F(CommandTest, TheMenuBarKeepsTheArrowsWhileItHasTheKeyboard) {
+    main->clicks.clear();
+    pressKey(Qt::Key_Left, Qt::NoModifier, main->menu()->bar());
+    EXPECT_EQ(main->clicks, Clicks{});
+}
+
 TEST_F(CommandTest, TheCheckMarkFollowsTheItemNotQt) {
     tk::MenuItem& about = main->menuItem("N4");
     about.setChecked(true);

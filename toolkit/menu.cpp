@@ -323,8 +323,9 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
-        // An open popup menu has the keyboard to itself.
-        if (QApplication::activePopupWidget())
+        // An open popup menu, or the menu bar after Alt, has the keyboard to itself.
+        if (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(receiver) ||
+            qobject_cast<QMenuBar*>(QApplication::focusWidget()))
             return false;
         auto& app = Application::instance();
         Form* main = app.mainForm();
