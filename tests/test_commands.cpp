@@ -5,6 +5,7 @@
 #include "toolkit/menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +81,7 @@ protected:
         main->show();
         sink = new KeySink(main->containerWidget());
         sink->setFocusPolicy(Qt::StrongFocus);
+        sink->show();
     }
     void TearDown() override {
         main.reset();
@@ -280,9 +282,15 @@ TEST_F(CommandTest, F10OpensTheFirstMenuWhichClicksIt) {
 }
 
 TEST_F(CommandTest, TheMenuBarKeepsTheArrowsWhileItHasTheKeyboard) {
+    QMenuBar* bar = main->menu()->bar();
+    QCoreApplication::processEvents(); // the window system activates the window
+    bar->setFocus();                   // as Alt leaves it
+    ASSERT_EQ(QApplication::focusWidget(), bar);
     main->clicks.clear();
-    pressKey(Qt::Key_Left, Qt::NoModifier, main->menu()->bar());
+    pressKey(Qt::Key_Left, Qt::NoModifier, bar);
     EXPECT_EQ(main->clicks, Clicks{});
+    sink->setFocus();
+    EXPECT_EQ(pressOnMain(Qt::Key_Left), Clicks{"mmBTLeft"});
 }
 
 TEST_F(CommandTest, TheCheckMarkFollowsTheItemNotQt) {
