@@ -206,6 +206,14 @@ TEST_F(CommandTest, ShortcutsFireWhileAnotherGameWindowHasTheKeys) {
     EXPECT_TRUE(target->keys.empty());
 }
 
+TEST_F(CommandTest, APlayersKeyGoesToTheFocusedWidget) {
+    QCoreApplication::processEvents();
+    sink->setFocus();
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(sink->keys, std::vector<int>{Qt::Key_Right});
+}
+
 TEST_F(CommandTest, AHeldKeyRepeatsTheCommand) {
     main->clicks.clear();
     holdKey(Qt::Key_Right, 2, sink);

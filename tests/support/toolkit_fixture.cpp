@@ -46,6 +46,9 @@ bool ToolkitTest::advanceUntil(qint64 maxMs, const std::function<bool()>& done) 
 }
 
 QWidget* keyTarget() {
+    // Activation and focus changes arrive as window-system events; a player's
+    // key comes after them.
+    QCoreApplication::processEvents();
     if (QWidget* w = QApplication::focusWidget())
         return w;
     if (QWidget* w = QApplication::activeWindow())

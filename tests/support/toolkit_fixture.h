@@ -36,7 +36,7 @@ protected:
 };
 
 // Where a player's key goes: the focused widget, else the active window,
-// else the main form's window.
+// else the main form's window (pending window-system events are handled first).
 QWidget* keyTarget();
 // One press and release, as a keyboard sends them.
 void pressKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* target = nullptr);
