@@ -152,6 +152,22 @@ TEST(Bitmap32, AssignmentCopiesEverythingAndStaysIndependent) {
     EXPECT_EQ(copy.masterAlpha(), 99);
 }
 
+TEST(Bitmap32, DrawingOntoItselfUsesThePixelsFromBefore) {
+    for (DrawMode mode : {DrawMode::Opaque, DrawMode::Blend}) {
+        Bitmap32 b(2, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 2; ++x)
+                b.setPixel(x, y, qRgba(x + 1, y + 1, 0, 255));
+        b.setDrawMode(mode);
+        b.draw(0, 1, b); // one row down: each row takes the one above as it was
+        const int expectedRows[] = {1, 1, 2};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(b.pixel(x, y), qRgba(x + 1, expectedRows[y], 0, 255))
+                    << x << "," << y << (mode == DrawMode::Blend ? " blend" : " opaque");
+    }
+}
+
 TEST(Bitmap32, MasterAlphaIsKeptInRange) {
     Bitmap32 b(1, 1);
     b.setMasterAlpha(300);

@@ -99,6 +99,11 @@ void Bitmap32::setMasterAlpha(int alpha) {
 void Bitmap32::draw(int x, int y, const Bitmap32& src) {
     if (empty() || src.empty())
         return;
+    if (&src == this) { // rows would overlap: draw from a snapshot
+        const Bitmap32 snapshot(src);
+        draw(x, y, snapshot);
+        return;
+    }
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + src.width(), width()), y1 = std::min(y + src.height(), height());
     if (x0 >= x1 || y0 >= y1)
