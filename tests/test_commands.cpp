@@ -2,6 +2,7 @@
 // items, a disabled or blocked main window), clicks from code and from the
 // menu bar.
 #include "tests/support/toolkit_fixture.h"
+#include "toolkit/help.h"
 #include "toolkit/menu.h"
 
 #include <QAction>
@@ -212,6 +213,15 @@ TEST_F(CommandTest, APlayersKeyGoesToTheFocusedWidget) {
     pressKey(Qt::Key_Right);
     pressKey(Qt::Key_Left);
     EXPECT_EQ(sink->keys, std::vector<int>{Qt::Key_Right});
+}
+
+TEST_F(CommandTest, TheHelpViewerKeepsItsKeys) {
+    tk::Help::instance().setFile("Hlp\\Krshhelp.hlp");
+    tk::Help::instance().showContents();
+    main->clicks.clear();
+    pressKey(Qt::Key_Down, Qt::NoModifier, tk::Help::instance().viewer());
+    tk::Help::instance().closeViewer();
+    EXPECT_EQ(main->clicks, Clicks{});
 }
 
 TEST_F(CommandTest, AHeldKeyRepeatsTheCommand) {

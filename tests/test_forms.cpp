@@ -2,12 +2,15 @@
 // modeless showing and closing, the window system's close request, release,
 // the start-up and handler guards, minimize and placement.
 #include "tests/support/toolkit_fixture.h"
+#include "toolkit/help.h"
 #include "toolkit/screen.h"
 #include "toolkit/timer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -305,6 +308,28 @@ TEST_F(FormTest, EveryWindowCarriesTheProgramIcon) {
     Dialog d;
     EXPECT_FALSE(d.widget()->windowIcon().isNull());
     EXPECT_EQ(d.widget()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+TEST_F(FormTest, HelpOpensAtTheTopicOrTheContents) {
+    auto& help = tk::Help::instance();
+    help.clearRequests();
+    help.setFile(QStringLiteral(KRSHLN_SOURCE_DIR) + "/Hlp/Krshhelp.hlp");
+    help.showContext(50);
+    ASSERT_NE(help.viewer(), nullptr);
+    help.viewer()->resize(400, 150);
+    help.showContext(50);
+    const int atTopic = help.viewer()->verticalScrollBar()->value();
+    help.showContents();
+    EXPECT_GT(atTopic, 0);
+    EXPECT_EQ(help.viewer()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(help.requests(),
+              (std::vector<tk::HelpRequest>{{help.file(), 50}, {help.file(), 50}, {help.file(), 0}}));
+
+    help.setFile("Hlp\\NoSuchHelp.hlp");
+    help.showContents();
+    EXPECT_TRUE(help.viewer()->toPlainText().startsWith("Не удаётся открыть файл справки"));
+    help.closeViewer();
+    EXPECT_EQ(help.viewer(), nullptr);
 }
 
 TEST_F(FormTest, ExeDirIsTheCanonicalProgramFolder) {

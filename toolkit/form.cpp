@@ -126,6 +126,11 @@ void Form::createFrom(const QByteArray& data, const QString& resource) {
         show();
 }
 
+Form* Form::ofWindow(const QWidget* window) {
+    auto* w = dynamic_cast<const FormWidget*>(window);
+    return w ? w->form : nullptr;
+}
+
 void Form::addHandler(const QString& name, Handler handler) {
     impl_->handlers[name] = std::move(handler);
 }

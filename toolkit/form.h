@@ -47,6 +47,9 @@ public:
     Handler handler(const QString& name) const;
     CloseQueryHandler closeQueryHandler(const QString& name) const;
 
+    // The form whose window `window` is, or null (message boxes, the help viewer).
+    static Form* ofWindow(const QWidget* window);
+
     // Components by name.
     Component* find(const QString& name) const;
     template <class T> T& get(const QString& name) const {

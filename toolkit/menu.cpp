@@ -327,6 +327,9 @@ protected:
         if (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(receiver) ||
             qobject_cast<QMenuBar*>(QApplication::focusWidget()))
             return false;
+        // Keys of other programs' windows (the help viewer) are theirs.
+        if (!Form::ofWindow(static_cast<QWidget*>(receiver)->window()))
+            return false;
         auto& app = Application::instance();
         Form* main = app.mainForm();
         if (!main || !main->menu() || !app.mainWindowTakesInput())

@@ -1,0 +1,72 @@
+#include "toolkit/help.h"
+
+#include "toolkit/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace tk {
+
+namespace {
+QPointer<QTextBrowser> window;
+} // namespace
+
+Help& Help::instance() {
+    static Help help;
+    return help;
+}
+
+void Help::setFile(const QString& file) {
+    file_ = file;
+}
+
+void Help::showContext(int context) {
+    open(context);
+}
+
+void Help::showContents() {
+    open(0);
+}
+
+QTextBrowser* Help::viewer() const {
+    return window;
+}
+
+void Help::closeViewer() {
+    delete window.data();
+}
+
+void Help::open(int context) {
+    requests_.push_back({file_, context});
+    if (!window) {
+        window = new QTextBrowser;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::Window);
+        window->resize(560, 480);
+    }
+    const QString path = localPath(file_);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        window->setWindowTitle(QStringLiteral("Справка"));
+        window->setPlainText(
+            QStringLiteral("Не удаётся открыть файл справки %1.").arg(QFileInfo(path).absoluteFilePath()));
+    } else {
+        window->setHtml(QString::fromUtf8(f.readAll()));
+        window->setWindowTitle(window->documentTitle());
+        if (context == 0)
+            window->verticalScrollBar()->setValue(0);
+        else
+            window->scrollToAnchor(QStringLiteral("context-%1").arg(context));
+    }
+    window->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise();
+    window->activateWindow();
+}
+
+} // namespace tk

@@ -1,0 +1,46 @@
+#pragma once
+// The help viewer: the game's help file (HTML whose topics are anchors
+// "context-<number>", the contents "contents") shown in a window of its own.
+
+#include <QString>
+
+#include <vector>
+
+class QTextBrowser;
+
+namespace tk {
+
+struct HelpRequest {
+    QString file;
+    int context = 0; // 0: the contents
+    bool operator==(const HelpRequest&) const = default;
+};
+
+class Help {
+public:
+    static Help& instance();
+
+    // The file name as the game writes it (backslashes allowed).
+    QString file() const { return file_; }
+    void setFile(const QString& file);
+
+    // Opens the viewer at the topic with this context number.
+    void showContext(int context);
+    // Opens the viewer at the contents.
+    void showContents();
+
+    // Every request since the last clear, for tests.
+    const std::vector<HelpRequest>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+    // The viewer's window, null until first opened.
+    QTextBrowser* viewer() const;
+    void closeViewer();
+
+private:
+    Help() = default;
+    void open(int context);
+    QString file_;
+    std::vector<HelpRequest> requests_;
+};
+
+} // namespace tk
