@@ -70,6 +70,13 @@ TEST_F(FormTest, AStreamSetsTheWindowUpAndShowsItOnlyAfterOnCreate) {
     EXPECT_EQ(d.widget()->minimumSize(), d.widget()->maximumSize());
 }
 
+TEST_F(FormTest, AHiddenFormAlreadyHasItsClientArea) {
+    Dialog d({prop("ClientWidth", 372), prop("ClientHeight", 281), ident("BorderStyle", "bsNone")});
+    EXPECT_FALSE(d.widget()->isVisible());
+    EXPECT_EQ(d.containerWidget()->geometry(), QRect(0, 0, 372, 281));
+    EXPECT_EQ(QSize(d.width(), d.height()), QSize(372, 281)); // no frame
+}
+
 TEST_F(FormTest, ShowAndHideRunTheirEventsOnlyOnAChange) {
     Dialog d;
     d.takeLog();

@@ -388,6 +388,10 @@ void Form::layoutClient() {
     } else {
         w->setFixedSize(outer);
     }
+    // A hidden window gets its resize event only when shown; controls are placed before that.
+    if (w->menuBar)
+        w->menuBar->setGeometry(0, 0, outer.width(), w->menuHeight());
+    w->client->setGeometry(0, w->menuHeight(), impl_->clientWidth, impl_->clientHeight);
 }
 
 QWidget* Form::containerWidget() const {
