@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,7 +291,12 @@ void BitBtn::setProperty(const QString& path, const stream::Value& value) {
 
 // --- RadioButton
 
-RadioButton::RadioButton() : Control(new RadioWidget(this)) {}
+// Windowed controls paint their own background in the parent's colour, so a
+// frame line behind a caption does not show through.
+RadioButton::RadioButton() : Control(new RadioWidget(this)) {
+    widget()->setBackgroundRole(QPalette::Window);
+    widget()->setAutoFillBackground(true);
+}
 
 QAbstractButton* RadioButton::button() const {
     return static_cast<QAbstractButton*>(widget());
@@ -353,7 +359,10 @@ void RadioButton::setProperty(const QString& path, const stream::Value& value) {
 
 // --- CheckBox
 
-CheckBox::CheckBox() : Control(new CheckWidget(this)) {}
+CheckBox::CheckBox() : Control(new CheckWidget(this)) {
+    widget()->setBackgroundRole(QPalette::Window);
+    widget()->setAutoFillBackground(true);
+}
 
 QAbstractButton* CheckBox::button() const {
     return static_cast<QAbstractButton*>(widget());

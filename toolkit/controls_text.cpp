@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 
 namespace tk {
 
@@ -111,7 +112,7 @@ void Label::setAutoSize(bool on) {
 
 void Label::setTransparent(bool on) {
     transparent_ = on;
-    label()->setAutoFillBackground(!on && color().has_value());
+    label()->setAutoFillBackground(!on && (color().has_value() || !drawsBelowWindows()));
 }
 
 void Label::fitToText() {
@@ -160,7 +161,11 @@ void Label::setProperty(const QString& path, const stream::Value& value) {
 
 // --- StaticText
 
-StaticText::StaticText() = default;
+// With a window of its own it paints its background, in the parent's colour
+// unless Color says otherwise.
+StaticText::StaticText() {
+    label()->setAutoFillBackground(true);
+}
 
 void StaticText::setBorder(Border border) {
     border_ = border;
@@ -190,7 +195,10 @@ void StaticText::setProperty(const QString& path, const stream::Value& value) {
 
 // --- Panel
 
-Panel::Panel() : Control(new PaintedWidget<Panel>(this)) {}
+// The panel's colour is also what its children paint their background in.
+Panel::Panel() : Control(new PaintedWidget<Panel>(this)) {
+    applyColor(kBtnFace);
+}
 
 void Panel::setBevels(BevelCut outer, BevelCut inner) {
     outer_ = outer;
@@ -203,7 +211,10 @@ void Panel::setCaption(const QString& caption) {
     widget()->update();
 }
 
-void Panel::applyColor(QColor) {
+void Panel::applyColor(QColor color) {
+    QPalette palette = widget()->palette();
+    palette.setColor(QPalette::Window, color);
+    widget()->setPalette(palette);
     widget()->update();
 }
 
