@@ -384,3 +384,26 @@ TEST_F(ControlsOnAForm, PicturesLabelsAndTheFieldTakeThePlayersClicks) {
     ASSERT_EQ(messages().size(), 1u) << "the field's click is guarded too";
     window.widget()->hide();
 }
+
+TEST(ControlStacking, CaptionsOverAFrameHideItsLineInThePanelsColour) {
+    Panel dialog;
+    dialog.setBounds(0, 0, 240, 240);
+    Bevel frame;
+    frame.setShape(Bevel::Shape::Frame);
+    frame.setBounds(8, 16, 217, 217);
+    RadioButton mode;
+    mode.setBounds(24, 8, 185, 17); // its middle lies on the frame's top line
+    CheckBox box;
+    box.setBounds(24, 225, 105, 17); // on the bottom line
+    for (Control* c : std::initializer_list<Control*>{&frame, &mode, &box}) {
+        dialog.insertChild(c);
+        c->loaded();
+    }
+    dialog.widget()->show();
+    const QImage shot = dialog.widget()->grab().toImage();
+    const QColor face(212, 208, 200);
+    EXPECT_NE(QColor(shot.pixel(12, 16)), face) << "the frame line beside the caption shows";
+    EXPECT_EQ(QColor(shot.pixel(200, 16)), face) << "the radio button hides the line behind it";
+    EXPECT_EQ(QColor(shot.pixel(120, 232)), face) << "the check box hides the line behind it";
+    dialog.widget()->hide();
+}
