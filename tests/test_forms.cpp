@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <memory>
 
@@ -126,6 +127,63 @@ TEST_F(FormTest, ARefusedCloseKeepsTheModalLoopGoing) {
     answerModal([](tk::Form& f) { f.setModalResult(tk::ModalResult::Ok); });
     EXPECT_EQ(d.showModal(), tk::ModalResult::Ok);
     EXPECT_EQ(d.takeLog(), (Log{"show", "query", "query", "hide"}));
+}
+
+// The program's own modal loops, each left by an event already queued.
+class ProgramLoopTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        tk::Application::instance().setHeadless(false);
+        // Only a broken loop ever gets here.
+        QTimer::singleShot(10000, &guard, [] {
+            ADD_FAILURE() << "a modal loop never ended";
+            tk::Application::instance().terminate();
+        });
+    }
+    QObject guard;
+};
+
+TEST_F(ProgramLoopTest, ShowModalRunsTheEventLoopUntilTheResultIsSet) {
+    Dialog d;
+    int queries = 0;
+    d.onCloseQuery = [&](tk::Component*, bool& canClose) {
+        canClose = ++queries > 1;
+        if (!canClose) // the player tries again
+            QTimer::singleShot(0, [&] { d.setModalResult(tk::ModalResult::No); });
+    };
+    d.takeLog();
+    QTimer::singleShot(0, [&] { d.setModalResult(tk::ModalResult::Yes); });
+    EXPECT_EQ(d.showModal(), tk::ModalResult::No);
+    EXPECT_EQ(queries, 2);
+    EXPECT_EQ(d.takeLog(), (Log{"show", "hide"}));
+    EXPECT_EQ(tk::Application::instance().modalDepth(), 0);
+}
+
+TEST_F(ProgramLoopTest, TerminateEndsEveryModalLoop) {
+    Dialog outer, inner;
+    tk::ModalResult innerResult = tk::ModalResult::None;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { tk::Application::instance().terminate(); });
+        innerResult = inner.showModal();
+    });
+    EXPECT_EQ(outer.showModal(), tk::ModalResult::Cancel);
+    EXPECT_EQ(innerResult, tk::ModalResult::Cancel);
+    EXPECT_FALSE(outer.widget()->isVisible());
+}
+
+TEST_F(ProgramLoopTest, AMessageBoxIsModalAndRecorded) {
+    tk::Application::instance().setTitle("Крушилон");
+    int depthInside = 0;
+    QTimer::singleShot(0, [&] {
+        depthInside = tk::Application::instance().modalDepth();
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    tk::Application::instance().showMessage("Тогда играйте!");
+    EXPECT_EQ(depthInside, 1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "Крушилон");
 }
 
 TEST_F(FormTest, ClosingAModalFormMeansCancel) {

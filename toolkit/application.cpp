@@ -20,6 +20,7 @@ struct Application::Impl {
     QString title;
     bool terminating = false;
     bool startingUp = false;
+    bool inMainLoop = false;
     int exitStatus = 0;
     bool iconSet = false;
     Form* mainForm = nullptr;
@@ -64,7 +65,10 @@ void Application::terminate() {
     impl_->terminating = true;
     // Leaves every modal loop and then the main one once control is back in them.
     wakeModalLoops();
-    QCoreApplication::exit(impl_->exitStatus);
+    // Qt's exit() also makes every later event loop return at once, so it
+    // is called only when there is a main loop to leave.
+    if (impl_->inMainLoop)
+        QCoreApplication::exit(impl_->exitStatus);
 }
 
 bool Application::terminating() const {
@@ -90,8 +94,11 @@ int Application::run(const std::function<void()>& startup) {
         impl_->exitStatus = 1;
     }
     impl_->startingUp = false;
-    if (impl_->exitStatus == 0 && !impl_->terminating && !impl_->headless)
+    if (impl_->exitStatus == 0 && !impl_->terminating && !impl_->headless) {
+        impl_->inMainLoop = true;
         QApplication::exec();
+        impl_->inMainLoop = false;
+    }
     const int status = impl_->exitStatus;
     destroyReleased();
     while (!impl_->owned.empty())
