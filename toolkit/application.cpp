@@ -44,7 +44,7 @@ Application::~Application() = default;
 Application& Application::instance() {
     // Never destroyed: forms and subscriptions may outlive main().
     static auto* app = new Application;
-    if (!app->impl_->iconSet && qApp) {
+    if (!app->impl_->iconSet && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->impl_->iconSet = true;
         if (QFile::exists(QStringLiteral(":/forms/MAINICON")))
             QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/MAINICON")));
