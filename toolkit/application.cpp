@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace tk {
 
@@ -32,7 +33,7 @@ struct Application::Impl {
     int nextSubscription = 0;
     int modalDepth = 0;
     std::vector<QEventLoop*> loops;
-    bool headless = false;
+    std::optional<bool> headless; // unset: headless on the offscreen platform
     ModalAnswerer modalAnswerer;
     MessageAnswerer messageAnswerer;
 };
@@ -94,7 +95,7 @@ int Application::run(const std::function<void()>& startup) {
         impl_->exitStatus = 1;
     }
     impl_->startingUp = false;
-    if (impl_->exitStatus == 0 && !impl_->terminating && !impl_->headless) {
+    if (impl_->exitStatus == 0 && !impl_->terminating && !headless()) {
         impl_->inMainLoop = true;
         QApplication::exec();
         impl_->inMainLoop = false;
@@ -145,7 +146,7 @@ void Application::messageBox(const QString& text, MessageIcon icon) {
 void Application::showBox(ShownMessage message) {
     impl_->messages.push_back(message);
     ModalScope scope;
-    if (impl_->headless) {
+    if (headless()) {
         if (impl_->messageAnswerer)
             impl_->messageAnswerer(message);
         return;
@@ -247,7 +248,9 @@ void Application::setHeadless(bool headless) {
 }
 
 bool Application::headless() const {
-    return impl_->headless;
+    if (impl_->headless)
+        return *impl_->headless;
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 void Application::setModalAnswerer(ModalAnswerer answerer) {
@@ -272,7 +275,7 @@ void Application::reset() {
     impl_->exitStatus = 0;
     impl_->messages.clear();
     impl_->modalDepth = 0;
-    impl_->headless = false;
+    impl_->headless.reset();
     impl_->modalAnswerer = nullptr;
     impl_->messageAnswerer = nullptr;
 }

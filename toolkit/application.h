@@ -103,7 +103,8 @@ public:
         ModalScope& operator=(const ModalScope&) = delete;
     };
 
-    // --- Headless running (tests, soak runs): no modal loop ever blocks.
+    // --- Headless running (tests, soak runs): no modal loop ever blocks. It
+    // is on by default on the offscreen platform.
     // ShowModal calls the answerer with the shown form; it may advance the
     // virtual clock, press keys, click buttons and set the modal result. A
     // message box is recorded, then handed to the message answerer if any.
