@@ -265,7 +265,7 @@ void MainMenu::rebuild() {
     // Actions are only removed and added again, never deleted here, so a
     // handler may change the menu while one of its popups is open.
     std::function<void(MenuItem*)> fill = [&](MenuItem* item) {
-        QAction* a = item->action();
+        item->action(); // an item with children gets its popup here
         if (item->popup_) {
             item->popup_->clear();
             for (MenuItem* child : item->items_) {
@@ -274,7 +274,6 @@ void MainMenu::rebuild() {
                     item->popup_->addAction(child->action());
             }
         }
-        (void)a;
     };
     for (MenuItem* item : items_)
         fill(item);
