@@ -186,6 +186,31 @@ TEST_F(ProgramLoopTest, AMessageBoxIsModalAndRecorded) {
     EXPECT_EQ(messages()[0].caption, "Крушилон");
 }
 
+TEST_F(FormTest, ARefusedCloseMayAskInANestedModalFormAnsweredInTurn) {
+    Dialog settings, confirm;
+    std::vector<QString> steps;
+    settings.onCloseQuery = [&](tk::Component*, bool& canClose) {
+        canClose = settings.modalResult() == tk::ModalResult::Ok;
+        if (!canClose)
+            steps.push_back(confirm.showModal() == tk::ModalResult::No ? "stay" : "leave");
+    };
+    answerModal([&](tk::Form& f) {
+        steps.push_back("close box on " + f.name());
+        f.widget()->close();
+    });
+    answerModal([&](tk::Form& f) {
+        EXPECT_EQ(&f, &confirm);
+        f.setModalResult(tk::ModalResult::No);
+    });
+    answerModal([&](tk::Form& f) {
+        EXPECT_EQ(&f, &settings);
+        EXPECT_TRUE(f.widget()->isVisible());
+        f.setModalResult(tk::ModalResult::Ok);
+    });
+    EXPECT_EQ(settings.showModal(), tk::ModalResult::Ok);
+    EXPECT_EQ(steps, (std::vector<QString>{"close box on fmDialog", "stay"}));
+}
+
 TEST_F(FormTest, ClosingAModalFormMeansCancel) {
     Dialog d;
     const std::function<void(tk::Form&)> closes[] = {
