@@ -78,6 +78,37 @@ TEST_F(FormTest, AHiddenFormAlreadyHasItsClientArea) {
     EXPECT_EQ(QSize(d.width(), d.height()), QSize(372, 281)); // no frame
 }
 
+TEST_F(FormTest, BorderStyleAndIconsMakeTheWindowFrame) {
+    struct Case {
+        const char* style;
+        QStringList icons;
+        Qt::WindowType type;
+        bool close, minimize, maximize, fixed;
+    };
+    const Case cases[] = {
+        {"bsSingle", {"biSystemMenu", "biMinimize"}, Qt::Window, true, true, false, true}, // the main window
+        {"bsDialog", {}, Qt::Dialog, false, false, false, true}, // the confirmations
+        {"bsDialog", {"biSystemMenu"}, Qt::Dialog, true, false, false, true},
+        {"bsToolWindow", {"biSystemMenu"}, Qt::Tool, true, false, false, true}, // the About box
+        {"bsSizeable", {"biSystemMenu", "biMinimize", "biMaximize"}, Qt::Window, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        Dialog d({ident("BorderStyle", c.style), set("BorderIcons", c.icons), prop("ClientWidth", 100),
+                  prop("ClientHeight", 50)});
+        const Qt::WindowFlags f = d.widget()->windowFlags();
+        const auto what = std::string(c.style) + " " + c.icons.join(',').toStdString();
+        EXPECT_EQ(f & Qt::WindowType_Mask, c.type) << what;
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), c.close) << what;
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), c.minimize) << what;
+        EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), c.maximize) << what;
+        EXPECT_EQ(d.widget()->minimumSize() == d.widget()->maximumSize(), c.fixed) << what;
+    }
+    Dialog frameless({ident("BorderStyle", "bsNone")}); // the picture window
+    EXPECT_TRUE(frameless.widget()->windowFlags() & Qt::FramelessWindowHint);
+    Dialog onTop({ident("FormStyle", "fsStayOnTop")});
+    EXPECT_TRUE(onTop.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST_F(FormTest, ShowAndHideRunTheirEventsOnlyOnAChange) {
     Dialog d;
     d.takeLog();
