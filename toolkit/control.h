@@ -92,7 +92,7 @@ public:
     // Orders the children's tab chain by their TabOrder.
     void loaded() override;
 
-    // Delphi colour values: 0x00BBGGRR, or a system colour such as clBtnFace.
+    // Colour values of the form streams: 0x00BBGGRR, or a system colour such as clBtnFace.
     static QColor colorFromValue(const QString& path, const stream::Value& value);
     // Installed stand-ins for the fonts the forms name.
     static QString fontFamily(const QString& name);
