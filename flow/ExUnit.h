@@ -1,0 +1,18 @@
+#pragma once
+// The exit confirmation of the main window.
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+class TfmExit : public tk::Form {
+public:
+    tk::Bevel* Bevel1 = nullptr;
+    tk::Label* Label3 = nullptr;
+    tk::BitBtn* bbYes = nullptr;
+    tk::BitBtn* bbNo = nullptr;
+
+protected:
+    void bindComponents() override;
+};
+
+extern TfmExit* fmExit;
