@@ -64,15 +64,21 @@ public:
     void seMinChange(tk::Component* Sender);
     void seSecChange(tk::Component* Sender);
 
+    // One row of the standard levels' table.
+    struct Level;
+
 protected:
     void bindComponents() override;
 
 private:
-    // The selected standard level's row of the level table.
-    struct Level;
     const Level& selectedLevel() const;
     void applyLevel(const Level& level);
     void showLimit();
 };
 
 extern TfmSettings* fmSettings;
+
+// The clock's text: minutes with a leading 0 below 10, "MM:SS.T".
+QString ClockText(int minutes, int seconds, int tenths);
+// Sets the time left to the limit, shows it in green and starts the clock (fmMain->mmTime).
+void StartClock(int minutes, int seconds);
