@@ -1,7 +1,14 @@
 // The program's entry.
+#include "game/Program.h"
+#include "game/Vars.h"
+#include "toolkit/application.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication qt(argc, argv);
+    tk::Application& app = tk::Application::instance();
+    app.setTitle(QStringLiteral("Крушилон"));
+    Randomize();
+    return app.run(CreateForms);
 }

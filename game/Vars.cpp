@@ -1,6 +1,8 @@
 #include "game/Vars.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <stdexcept>
 
 TCells Cells;
@@ -32,6 +34,25 @@ bool SoundOn = true;
 bool IsWin9x = false;
 QString ExeDir;
 tk::Form* SpriteSheet = nullptr;
+
+namespace {
+std::mt19937& generator() {
+    static std::mt19937 g;
+    return g;
+}
+} // namespace
+
+void Randomize() {
+    generator().seed(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+void RandSeed(std::uint32_t seed) {
+    generator().seed(seed);
+}
+
+int Random(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(generator());
+}
 
 Byte TCells::at(int row, int col) const {
     return inside(row, col) ? cells_[(row - 1) * kCols + (col - 1)] : kSolid;

@@ -69,5 +69,13 @@ extern bool IsWin9x;
 extern QString ExeDir;
 extern tk::Form* SpriteSheet;
 
+// The game's one random generator, seeded once per run.
+// Seeds it from the clock (the entry does this once).
+void Randomize();
+// Seeds it with a fixed value (tests).
+void RandSeed(std::uint32_t seed);
+// A uniform integer 0 … n-1; n must be above 0.
+int Random(int n);
+
 // Puts every global back to its value at program start (tests start each case from there).
 void ResetVars();

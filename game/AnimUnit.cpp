@@ -1,0 +1,118 @@
+#include "game/AnimUnit.h"
+
+#include "flow/SetUnit.h"
+#include "game/MainUnit.h"
+#include "game/Vars.h"
+#include "media/DLLFrm.h"
+#include "toolkit/application.h"
+#include "toolkit/screen.h"
+
+#include <algorithm>
+
+TfmAnim* fmAnim = nullptr;
+
+TfmAnim::TfmAnim() {
+    addHandler("btStartgameClick", &TfmAnim::btStartgameClick);
+}
+
+void TfmAnim::bindComponents() {
+    imRightA = &get<tk::ImageView>("imRightA");
+    imRightB = &get<tk::ImageView>("imRightB");
+    imRightC = &get<tk::ImageView>("imRightC");
+    imLeftA = &get<tk::ImageView>("imLeftA");
+    imLeftB = &get<tk::ImageView>("imLeftB");
+    imLeftC = &get<tk::ImageView>("imLeftC");
+    CarryRightFrame1 = &get<tk::ImageView>("CarryRightFrame1");
+    CarryRightFrame2 = &get<tk::ImageView>("CarryRightFrame2");
+    CarryLeftFrame1 = &get<tk::ImageView>("CarryLeftFrame1");
+    CarryLeftFrame2 = &get<tk::ImageView>("CarryLeftFrame2");
+    imRi = &get<tk::ImageView>("imRi");
+    imLe = &get<tk::ImageView>("imLe");
+    imNosha0 = &get<tk::ImageView>("imNosha0");
+    imNosha1 = &get<tk::ImageView>("imNosha1");
+    imNosha2 = &get<tk::ImageView>("imNosha2");
+    imMon = &get<tk::ImageView>("imMon");
+    btStartgame = &get<tk::Button>("btStartgame");
+}
+
+void TfmAnim::btStartgameClick(tk::Component*) {
+    tk::Application& app = tk::Application::instance();
+    TfmMain& m = *fmMain;
+
+    // 1. Too small a screen ends the program; the rest still runs while the
+    // termination is pending, and the dialog below returns at once.
+    if (tk::Screen::instance().width() < 800) {
+        app.showMessage(QStringLiteral("Вы не сможете играть при разрешении, меньшем, чем 800x600"));
+        ReleaseSpriteSheet(SpriteSheet);
+        app.terminate();
+    }
+
+    // 2., 3.
+    m.hide();
+    fmSettings->showModal();
+
+    // An action still running from the last game must not run on into this
+    // one: its ticks would move the hero or write cells of the new field.
+    for (tk::Timer* t : {m.tmMove, m.tmClimbL, m.tmClimbR, m.tmDown, m.tmFly, m.tmDrop, m.tmRebuild,
+                         m.tmExplo, m.tmReturn, m.tmLookAtMe})
+        t->setEnabled(false);
+
+    // 4.
+    m.pbDestruct->setMax(DestroyGoal);
+    m.pbDestruct->setPosition(0);
+    // 5.
+    m.imYouWintxt->widget()->raise();
+    m.imYouWintxt->setVisible(false);
+
+    // 6. The hero, empty-handed.
+    WalkPhase = 1;
+    PickUpMode = false;
+    ManCol = 11;
+    ManRow = 8;
+    NoshaHeld = false;
+    m.tmMove->setInterval(70);
+
+    // 7. Standing at column 11, row 8, facing left.
+    ManRect = ManLayer->location();
+    ManRect.left = 625;
+    ManRect.top = 385;
+    ManRect.right = 625 + 92;
+    ManRect.bottom = 385 + 133;
+    ManLayer->setBitmap(m.picimMan->bitmap());
+    ManLayer->setLocation(ManRect);
+    Facing = 0;
+
+    // 8.
+    if (m.pnPause->visible())
+        m.btConti->click();
+
+    // 9.
+    NoshaLayer->setVisible(false);
+    ExploLayer->setVisible(false);
+    m.imNoshax->setVisible(false);
+    m.imWord->setVisible(false);
+
+    // 10. Unlocked; an action cut short above may have left the commands locked.
+    m.mmEnabler->setChecked(true);
+    m.setActionCommandsEnabled(true);
+
+    // 11., 12.
+    Cells.clear();
+    int placed = 0;
+    const int wanted = std::min<int>(BeginCount, kRows * kCols); // more could never be placed
+    while (placed < wanted) {
+        const int r = Random(kRows) + 1;
+        const int c = Random(kCols) + 1;
+        if (Cells(r, c) == kEmpty) {
+            Cells(r, c) = Byte(Random(4) + 1);
+            ++placed;
+        }
+    }
+
+    // 13.
+    SettleCells();
+    SettleAndRedraw();
+
+    // 14.
+    m.show();
+}

@@ -1,0 +1,222 @@
+#include "game/MainUnit.h"
+
+#include "game/AnimUnit.h"
+#include "toolkit/help.h"
+#include "toolkit/screen.h"
+
+TfmMain* fmMain = nullptr;
+
+tk::BitmapLayer* ManLayer = nullptr;
+tk::BitmapLayer* NoshaLayer = nullptr;
+tk::BitmapLayer* ExploLayer = nullptr;
+Byte Facing = 0;
+tk::FloatRect ManRect;
+tk::FloatRect NoshaRect;
+tk::FloatRect ManStartRect;
+tk::FloatRect NoshaStartRect;
+tk::FloatRect ExploStartRect;
+
+TfmMain::TfmMain() {
+    addHandler("FormCreate", &TfmMain::FormCreate);
+    addHandler("btLayersClick", &TfmMain::btLayersClick);
+    addHandler("mmEnablerClick", &TfmMain::mmEnablerClick);
+    addHandler("mmTimeClick", &TfmMain::mmTimeClick);
+    addHandler("btPauseClick", &TfmMain::btPauseClick);
+    addHandler("btContiClick", &TfmMain::btContiClick);
+}
+
+void TfmMain::bindComponents() {
+    Bevel1 = &get<tk::Bevel>("Bevel1");
+    pbDestruct = &get<tk::ProgressBar>("pbDestruct");
+    imField = &get<tk::ImageView>("imField");
+    imWord = &get<tk::Image>("imWord");
+    imYouWintxt = &get<tk::Image>("imYouWintxt");
+    lbTime = &get<tk::StaticText>("lbTime");
+    imEmpty = &get<tk::ImageView>("imEmpty");
+    imNoshax = &get<tk::ImageView>("imNoshax");
+    pnPause = &get<tk::Panel>("pnPause");
+    Label1 = &get<tk::Label>("Label1");
+    btConti = &get<tk::Button>("btConti");
+    picimMan = &get<tk::ImageView>("picimMan");
+    imEx1 = &get<tk::ImageView>("imEx1");
+
+    btLayers = &get<tk::Button>("btLayers");
+    btDown = &get<tk::Button>("btDown");
+    btAltPickUp = &get<tk::Button>("btAltPickUp");
+    btFieldrebuild = &get<tk::Button>("btFieldrebuild");
+    btDropLeft = &get<tk::Button>("btDropLeft");
+    btExplode = &get<tk::Button>("btExplode");
+    btSay = &get<tk::Button>("btSay");
+    btYouWin = &get<tk::Button>("btYouWin");
+    btPause = &get<tk::Button>("btPause");
+
+    MainMenu = &get<tk::MainMenu>("MainMenu");
+    mmGame = &get<tk::MenuItem>("mmGame");
+    mmNewGame = &get<tk::MenuItem>("mmNewGame");
+    N1 = &get<tk::MenuItem>("N1");
+    mmExit = &get<tk::MenuItem>("mmExit");
+    mmOptions = &get<tk::MenuItem>("mmOptions");
+    mmSound = &get<tk::MenuItem>("mmSound");
+    mmHelp = &get<tk::MenuItem>("mmHelp");
+    N2 = &get<tk::MenuItem>("N2");
+    N3 = &get<tk::MenuItem>("N3");
+    N4 = &get<tk::MenuItem>("N4");
+    mmBTLeft = &get<tk::MenuItem>("mmBTLeft");
+    mmBTRight = &get<tk::MenuItem>("mmBTRight");
+    mmLeft = &get<tk::MenuItem>("mmLeft");
+    mmRight = &get<tk::MenuItem>("mmRight");
+    mmPickUp = &get<tk::MenuItem>("mmPickUp");
+    mmUp = &get<tk::MenuItem>("mmUp");
+    mmDown = &get<tk::MenuItem>("mmDown");
+    mmEnabler = &get<tk::MenuItem>("mmEnabler");
+    mmTime = &get<tk::MenuItem>("mmTime");
+    mmPause = &get<tk::MenuItem>("mmPause");
+
+    tmMove = &get<tk::Timer>("tmMove");
+    tmClimbL = &get<tk::Timer>("tmClimbL");
+    tmClimbR = &get<tk::Timer>("tmClimbR");
+    tmLookAtMe = &get<tk::Timer>("tmLookAtMe");
+    tmFly = &get<tk::Timer>("tmFly");
+    tmRebuild = &get<tk::Timer>("tmRebuild");
+    tmReturn = &get<tk::Timer>("tmReturn");
+    tmDrop = &get<tk::Timer>("tmDrop");
+    tmDown = &get<tk::Timer>("tmDown");
+    tmExplo = &get<tk::Timer>("tmExplo");
+    tmWaitFor = &get<tk::Timer>("tmWaitFor");
+    tmTime = &get<tk::Timer>("tmTime");
+
+    ApplicationEvents1 = &get<tk::ApplicationEvents>("ApplicationEvents1");
+}
+
+void TfmMain::FormCreate(tk::Component*) {
+    // 1. The hand of the link labels.
+    tk::Screen::instance().loadCursor(tk::kHandCursorSlot, QStringLiteral(":/forms/HAND"));
+    // 2. No platform here belongs to the Windows 95 family.
+    IsWin9x = false;
+    // 3.
+    btLayers->click();
+    // 4.
+    ExeDir = tk::Application::instance().exeDir();
+    tk::Help::instance().setFile(ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"));
+    // 5. The action keys, without modifiers.
+    mmBTLeft->setShortCut(37);
+    mmBTRight->setShortCut(39);
+    mmUp->setShortCut(38);
+    mmDown->setShortCut(40);
+    mmPickUp->setShortCut(32);
+    mmPause->setShortCut(19);
+    // 6. The clock changes ten times a second; Qt paints every widget through
+    // a back buffer, so lbTime never flickers and needs nothing more here.
+    // 7. Centred, a little above the middle.
+    const tk::Screen& screen = tk::Screen::instance();
+    setBounds((screen.width() - width()) / 2, (screen.height() - height()) / 2 - 13, width(), height());
+}
+
+namespace {
+
+tk::BitmapLayer& makeLayer(tk::ImageView& view, const tk::ImageView& picture) {
+    tk::BitmapLayer& layer = view.addLayer();
+    layer.setBitmap(picture.bitmap());
+    layer.bitmap().setDrawMode(tk::DrawMode::Blend);
+    layer.bitmap().setMasterAlpha(255);
+    return layer;
+}
+
+tk::FloatRect startRect(const tk::Bitmap32& picture) {
+    return {625, 385, 625.0f + float(picture.width()), 385.0f + float(picture.height())};
+}
+
+} // namespace
+
+void TfmMain::btLayersClick(tk::Component*) {
+    imField->beginUpdate();
+
+    ManLayer = &makeLayer(*imField, *picimMan);
+    ManStartRect = startRect(ManLayer->bitmap());
+    ManLayer->setLocation(ManStartRect);
+
+    NoshaLayer = &makeLayer(*imField, *imNoshax);
+    NoshaStartRect = {10, 10, 80, 80};
+    NoshaLayer->setLocation(NoshaStartRect);
+    NoshaLayer->bringToFront();
+    ManLayer->bringToFront();
+    NoshaLayer->setVisible(false);
+
+    ExploLayer = &makeLayer(*imField, *imEx1);
+    ExploStartRect = startRect(ExploLayer->bitmap());
+    ExploLayer->setLocation(ExploStartRect);
+    ExploLayer->bringToFront();
+    ExploLayer->setVisible(false);
+
+    imField->endUpdate();
+    imField->changed();
+}
+
+void TfmMain::setActionCommandsEnabled(bool enabled) {
+    for (tk::MenuItem* item : {mmPickUp, mmUp, mmBTLeft, mmBTRight, mmDown})
+        item->setEnabled(enabled);
+}
+
+void TfmMain::mmEnablerClick(tk::Component*) {
+    mmEnabler->setChecked(!mmEnabler->checked());
+    setActionCommandsEnabled(mmEnabler->checked());
+}
+
+void TfmMain::mmTimeClick(tk::Component*) {
+    tmTime->setEnabled(true);
+    lbTime->setVisible(true);
+}
+
+void TfmMain::btPauseClick(tk::Component*) {
+    // Only a game against the clock pauses.
+    if (!lbTime->visible())
+        return;
+    tmTime->setEnabled(false);
+    setActionCommandsEnabled(false);
+    pnPause->setVisible(true);
+}
+
+void TfmMain::btContiClick(tk::Component*) {
+    pnPause->setVisible(false);
+    setActionCommandsEnabled(true);
+    if (lbTime->visible())
+        tmTime->setEnabled(true);
+}
+
+void SettleCells() {
+    for (int c = 1; c <= kCols; ++c)
+        for (int r = 2; r <= kRows; ++r)
+            if (Cells(r, c) == kEmpty) {
+                for (int k = r; k >= 2; --k)
+                    Cells(k, c) = Cells(k - 1, c);
+                Cells(1, c) = kEmpty;
+            }
+}
+
+void SettleAndRedraw() {
+    SettleCells();
+
+    tk::Bitmap32* items[] = {&fmAnim->imNosha0->bitmap(), &fmAnim->imNosha1->bitmap(),
+                             &fmAnim->imNosha2->bitmap(), &fmAnim->imMon->bitmap()};
+    // Copied, an item replaces every pixel of its cell: its transparent
+    // pixels carry the empty tile's grey.
+    for (tk::Bitmap32* item : items)
+        item->setDrawMode(tk::DrawMode::Opaque);
+
+    tk::Bitmap32& field = fmMain->imField->bitmap();
+    const tk::Bitmap32& empty = fmMain->imEmpty->bitmap();
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) {
+            const Byte value = Cells(r, c);
+            const int x = 64 * (c - 1), y = 64 * (r - 1);
+            if (value == kEmpty)
+                field.draw(x, y, empty);
+            else if (value <= 4)
+                field.draw(x, y, *items[value - 1]);
+        }
+
+    // The carried-item layer takes over an item's draw mode and must not
+    // show the grey box around it.
+    for (tk::Bitmap32* item : items)
+        item->setDrawMode(tk::DrawMode::Blend);
+}

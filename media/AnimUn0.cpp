@@ -1,0 +1,78 @@
+#include "media/AnimUn0.h"
+
+#include "game/MainUnit.h"
+#include "game/Vars.h"
+#include "media/DLLFrm.h"
+
+TfmAnim0* fmAnim0 = nullptr;
+
+TfmAnim0::TfmAnim0() {
+    addHandler("FormCreate", &TfmAnim0::FormCreate);
+}
+
+void TfmAnim0::bindComponents() {
+    imKlimbL1 = &get<tk::ImageView>("imKlimbL1");
+    imKlimbL2 = &get<tk::ImageView>("imKlimbL2");
+    imKlimbL3 = &get<tk::ImageView>("imKlimbL3");
+    imKlimbL4 = &get<tk::ImageView>("imKlimbL4");
+    imKlimbR1 = &get<tk::ImageView>("imKlimbR1");
+    imKlimbR2 = &get<tk::ImageView>("imKlimbR2");
+    imKlimbR3 = &get<tk::ImageView>("imKlimbR3");
+    imKlimbR4 = &get<tk::ImageView>("imKlimbR4");
+    imLookatme0 = &get<tk::ImageView>("imLookatme0");
+    imLookatme1 = &get<tk::ImageView>("imLookatme1");
+    imLookatme2 = &get<tk::ImageView>("imLookatme2");
+    imLookatme3 = &get<tk::ImageView>("imLookatme3");
+    imThrowL = &get<tk::ImageView>("imThrowL");
+    imThrowR = &get<tk::ImageView>("imThrowR");
+    imDown0 = &get<tk::ImageView>("imDown0");
+    imDown1 = &get<tk::ImageView>("imDown1");
+    imExpl1 = &get<tk::ImageView>("imExpl1");
+    imExpl2 = &get<tk::ImageView>("imExpl2");
+    imExpl3 = &get<tk::ImageView>("imExpl3");
+    imExpl4 = &get<tk::ImageView>("imExpl4");
+    imExpl5 = &get<tk::ImageView>("imExpl5");
+    imLeftDn = &get<tk::ImageView>("imLeftDn");
+    imRightDn = &get<tk::ImageView>("imRightDn");
+    imZont = &get<tk::ImageView>("imZont");
+}
+
+void TfmAnim0::FormCreate(tk::Component*) {
+    // 1.
+    TDLLForm& sheet = *CreateSpriteSheet();
+    SpriteSheet = &sheet;
+
+    // 2. The field's background; the first level start paints over it anyway.
+    try {
+        fmMain->imField->setBitmap(sheet.imBG->bitmap());
+    } catch (...) {
+    }
+
+    // 3. to 5. Exact copies, nothing flipped or recoloured.
+    imKlimbL1->setBitmap(sheet.imKlimbL1->bitmap());
+    imKlimbL2->setBitmap(sheet.imKlimbL2->bitmap());
+    imKlimbL3->setBitmap(sheet.imKlimbL3->bitmap());
+    imKlimbL4->setBitmap(sheet.imKlimbL4->bitmap());
+    imKlimbR1->setBitmap(sheet.imKlimbR1->bitmap());
+    imKlimbR2->setBitmap(sheet.imKlimbR2->bitmap());
+    imKlimbR3->setBitmap(sheet.imKlimbR3->bitmap());
+    imKlimbR4->setBitmap(sheet.imKlimbR4->bitmap());
+    imLookatme0->setBitmap(sheet.imLookatme0->bitmap());
+    imLookatme1->setBitmap(sheet.imLookatme1->bitmap());
+    imLookatme2->setBitmap(sheet.imLookatme2->bitmap());
+    imLookatme3->setBitmap(sheet.imLookatme3->bitmap());
+    imThrowL->setBitmap(sheet.imThrowL->bitmap());
+    imThrowR->setBitmap(sheet.imThrowR->bitmap());
+    imDown0->setBitmap(sheet.imBackside0->bitmap());
+    imDown1->setBitmap(sheet.imBackSide1->bitmap());
+    imExpl1->setBitmap(sheet.imEx1->bitmap());
+    imExpl2->setBitmap(sheet.imEx2->bitmap());
+    imExpl3->setBitmap(sheet.imEx3->bitmap());
+    imExpl4->setBitmap(sheet.imEx4->bitmap());
+    imExpl5->setBitmap(sheet.imEx5->bitmap());
+    imLeftDn->setBitmap(sheet.imLeftDn->bitmap());
+    imRightDn->setBitmap(sheet.imRightDn->bitmap());
+
+    // 6.
+    fmMain->imYouWintxt->setPicture(sheet.imYouWinTXT->picture());
+}
