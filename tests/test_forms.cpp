@@ -446,10 +446,15 @@ TEST_F(FormTest, HelpOpensAtTheTopicOrTheContents) {
     EXPECT_EQ(help.requests(),
               (std::vector<tk::HelpRequest>{{help.file(), 50}, {help.file(), 50}, {help.file(), 0}}));
 
+    help.closeViewer();
+    EXPECT_EQ(help.viewer(), nullptr);
+
+    // A missing file is named in a message box; no viewer opens.
     help.setFile("Hlp\\NoSuchHelp.hlp");
     help.showContents();
-    EXPECT_TRUE(help.viewer()->toPlainText().startsWith("Не удаётся открыть файл справки"));
-    help.closeViewer();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.startsWith("Не удаётся открыть файл справки"));
+    EXPECT_TRUE(messages()[0].text.contains("NoSuchHelp.hlp"));
     EXPECT_EQ(help.viewer(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/help.h"
 
+#include "toolkit/application.h"
 #include "toolkit/paths.h"
 
 #include <QFile>
@@ -43,26 +44,26 @@ void Help::closeViewer() {
 
 void Help::open(int context) {
     requests_.push_back({file_, context});
+    const QString path = localPath(file_);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Like the platform's viewer: a box that names the file, and the game goes on.
+        Application::instance().showMessage(
+            QStringLiteral("Не удаётся открыть файл справки %1.").arg(QFileInfo(path).absoluteFilePath()));
+        return;
+    }
     if (!window) {
         window = new QTextBrowser;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
         window->resize(560, 480);
     }
-    const QString path = localPath(file_);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        window->setWindowTitle(QStringLiteral("Справка"));
-        window->setPlainText(
-            QStringLiteral("Не удаётся открыть файл справки %1.").arg(QFileInfo(path).absoluteFilePath()));
-    } else {
-        window->setHtml(QString::fromUtf8(f.readAll()));
-        window->setWindowTitle(window->documentTitle());
-        if (context == 0)
-            window->verticalScrollBar()->setValue(0);
-        else
-            window->scrollToAnchor(QStringLiteral("context-%1").arg(context));
-    }
+    window->setHtml(QString::fromUtf8(f.readAll()));
+    window->setWindowTitle(window->documentTitle());
+    if (context == 0)
+        window->verticalScrollBar()->setValue(0);
+    else
+        window->scrollToAnchor(QStringLiteral("context-%1").arg(context));
     window->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         window->raise();
