@@ -5,6 +5,8 @@
 #include "toolkit/screen.h"
 
 #include <QBitmap>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPixmap>
 
 #include <memory>
@@ -46,12 +48,25 @@ TEST_F(ControlTest, ColoursReadAsTheirRgb) {
 
 TEST_F(ControlTest, FontsOfTheFormsMapToInstalledTwins) {
     const std::pair<const char*, const char*> cases[] = {
-        {"MS Sans Serif", "DejaVu Sans"},   {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"}, {"Comic Sans MS", "Comic Neue"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},   {"Comic Sans MS", "URW Gothic"},
         {"DejaVu Sans", "DejaVu Sans"},
     };
     for (const auto& [name, twin] : cases)
         EXPECT_EQ(tk::Control::fontFamily(name), twin) << name;
+}
+
+TEST_F(ControlTest, EveryTwinIsInstalledAndWritesCyrillic) {
+    for (const char* name : {"MS Sans Serif", "Times New Roman", "Courier New", "Comic Sans MS"}) {
+        QFont font(tk::Control::fontFamily(name));
+        font.setPixelSize(16);
+        // Qt may add the foundry: "URW Gothic [UKWN]".
+        EXPECT_TRUE(QFontInfo(font).family().startsWith(font.family()))
+            << name << ": the twin is not installed";
+        const QFontMetrics metrics(font);
+        for (QChar c : QStringLiteral("ЖжЩщЁё"))
+            EXPECT_TRUE(metrics.inFont(c)) << name << " lacks " << QString(c).toStdString();
+    }
 }
 
 TEST_F(ControlTest, FontPropertiesReachTheWidgetAndFlowToChildrenWithParentFont) {
@@ -81,7 +96,7 @@ TEST_F(ControlTest, FontPropertiesReachTheWidgetAndFlowToChildrenWithParentFont)
     EXPECT_EQ(inheriting->fontColor(), QColor(255, 0, 0));
     EXPECT_FALSE(own->parentFont());
     EXPECT_EQ(own->font().pixelSize(), 16);
-    EXPECT_EQ(own->font().family(), "DejaVu Sans");
+    EXPECT_EQ(own->font().family(), "Liberation Sans");
 
     set(*own, "ParentFont", Value::ofBool(true));
     EXPECT_EQ(own->font(), parent->font());

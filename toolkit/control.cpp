@@ -285,13 +285,18 @@ void Control::applyColor(QColor color) {
 
 QString Control::fontFamily(const QString& name) {
     static const std::map<QString, QString> twins = {
-        {"MS Sans Serif", "DejaVu Sans"},
-        {"Microsoft Sans Serif", "DejaVu Sans"},
-        {"Tahoma", "DejaVu Sans"},
+        // Liberation Sans is narrower than DejaVu Sans, so captions sized for
+        // the bitmap face still fit.
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},
         {"Arial", "Liberation Sans"},
+        // Metric twins.
         {"Times New Roman", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},
-        {"Comic Sans MS", "Comic Neue"},
+        // Comic Neue has no Cyrillic; URW Gothic is round and open like the
+        // comic face and carries Cyrillic.
+        {"Comic Sans MS", "URW Gothic"},
     };
     auto it = twins.find(name);
     return it == twins.end() ? name : it->second;
