@@ -33,6 +33,12 @@ protected:
     // Starts the next level as the game does (a click on btStartgame).
     void startLevel(SettingsAnswer answer = confirmSettings);
 
+    // Tears the whole game down and starts afresh (for tables of whole runs).
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
     // The field as eight lines of twelve characters, row 1 first:
     // '.' empty, '1'…'4' the item kinds.
     static std::string fieldText();

@@ -1,0 +1,277 @@
+// The field and the main window: the settle, the repaint, the layers, the
+// input lock, the pause and what the main window's creation prepares.
+
+#include "game/AnimUnit.h"
+#include "media/AnimUn0.h"
+#include "media/DLLFrm.h"
+#include "tests/support/game_fixture.h"
+#include "toolkit/help.h"
+#include "toolkit/paths.h"
+#include "toolkit/screen.h"
+
+#include <QPointer>
+
+using gametest::GameTest;
+
+namespace {
+
+constexpr QRgb kGrey = qRgb(212, 208, 200);
+
+struct SettleCase {
+    const char* what;
+    const char* before;
+    const char* after;
+};
+
+} // namespace
+
+class FieldTest : public GameTest {};
+
+TEST_F(FieldTest, SettleDropsEveryColumnKeepingItsOrder) {
+    const SettleCase cases[] = {
+        {"items on rows 2 and 5 end on rows 7 and 8",
+         "............\n"
+         "3...........\n"
+         "............\n"
+         "............\n"
+         "1...........\n"
+         "............\n"
+         "............\n"
+         "............\n",
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "3...........\n"
+         "1...........\n"},
+        {"a full column and an empty one stay as they are",
+         "1...........\n"
+         "2...........\n"
+         "3...........\n"
+         "4...........\n"
+         "1...........\n"
+         "2...........\n"
+         "3...........\n"
+         "4...........\n",
+         "1...........\n"
+         "2...........\n"
+         "3...........\n"
+         "4...........\n"
+         "1...........\n"
+         "2...........\n"
+         "3...........\n"
+         "4...........\n"},
+        {"gaps everywhere, every column on its own",
+         "4.....2....1\n"
+         "............\n"
+         "..3.........\n"
+         ".1.....4...2\n"
+         "............\n"
+         "2.....1.....\n"
+         "..........3.\n"
+         "...........3\n",
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "...........1\n"
+         "4.....2....2\n"
+         "213...14..33\n"},
+        {"a floating item over a gap over the floor",
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         ".....4......\n"
+         ".....3......\n"
+         "............\n",
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         ".....4......\n"
+         ".....3......\n"},
+    };
+    for (const SettleCase& c : cases) {
+        setField(c.before);
+        SettleCells();
+        EXPECT_EQ(fieldText(), c.after) << c.what;
+    }
+}
+
+TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) {
+    startProgram();
+    const tk::ImageView* pictures[] = {fmMain->imEmpty, fmAnim->imNosha0, fmAnim->imNosha1, fmAnim->imNosha2,
+                                       fmAnim->imMon};
+    // Whatever mode the item pictures were left in, the repaint copies them
+    // and puts them back to blending.
+    for (tk::DrawMode before : {tk::DrawMode::Opaque, tk::DrawMode::Blend}) {
+        for (int k = 1; k <= 4; ++k)
+            const_cast<tk::ImageView*>(pictures[k])->bitmap().setDrawMode(before);
+        fmMain->imField->bitmap().fill(qRgb(255, 0, 0)); // no trace of this may survive
+        setField("1234........\n"
+                 "............\n"
+                 "............\n"
+                 "............\n"
+                 "............\n"
+                 "4...........\n"
+                 "3..........4\n"
+                 "2.1.......21\n");
+        SettleAndRedraw();
+
+        const tk::Bitmap32& field = fmMain->imField->bitmap();
+        ASSERT_EQ(field.width(), 768);
+        ASSERT_EQ(field.height(), 512);
+        int wrong = 0;
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c) {
+                const tk::Bitmap32& picture = pictures[Cells(r, c)]->bitmap();
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x)
+                        if (field.pixel(64 * (c - 1) + x, 64 * (r - 1) + y) != picture.pixel(x, y))
+                            ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels not copied from their cell's picture";
+        // Around an item lies the empty tile's grey.
+        EXPECT_EQ(qRgb(qRed(field.pixel(64 * 11, 64 * 7)), qGreen(field.pixel(64 * 11, 64 * 7)),
+                       qBlue(field.pixel(64 * 11, 64 * 7))),
+                  kGrey);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(pictures[k]->bitmap().drawMode(), tk::DrawMode::Blend) << "item " << k;
+    }
+}
+
+TEST_F(FieldTest, TheInputLockTogglesTheFiveActionCommandsAndNothingElse) {
+    startProgram();
+    tk::MenuItem* five[] = {fmMain->mmPickUp, fmMain->mmUp, fmMain->mmBTLeft, fmMain->mmBTRight,
+                            fmMain->mmDown};
+    tk::MenuItem* others[] = {fmMain->mmLeft, fmMain->mmRight, fmMain->mmTime, fmMain->mmPause,
+                              fmMain->mmGame};
+    int lefts = 0;
+    fmMain->mmBTLeft->onClick = [&](tk::Component*) { ++lefts; };
+
+    const struct {
+        int clicks;
+        bool unlocked;
+    } steps[] = {{0, true}, {1, false}, {1, true}, {2, true}, {3, false}};
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.clicks; ++i)
+            fmMain->mmEnabler->click();
+        EXPECT_EQ(fmMain->mmEnabler->checked(), step.unlocked);
+        for (tk::MenuItem* item : five)
+            EXPECT_EQ(item->enabled(), step.unlocked) << item->name().toStdString();
+        for (tk::MenuItem* item : others)
+            EXPECT_TRUE(item->enabled()) << item->name().toStdString();
+        // The key reaches its command only while unlocked.
+        lefts = 0;
+        tktest::pressKey(Qt::Key_Left);
+        EXPECT_EQ(lefts, step.unlocked ? 1 : 0);
+    }
+}
+
+TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
+    startProgram();
+    const struct {
+        tk::MenuItem* item;
+        int key;
+    } keys[] = {{fmMain->mmBTLeft, 37},   {fmMain->mmBTRight, 39}, {fmMain->mmUp, 38},
+                {fmMain->mmDown, 40},     {fmMain->mmPickUp, 32},  {fmMain->mmPause, 19},
+                {fmMain->mmNewGame, 113}, {fmMain->N2, 112}};
+    for (const auto& k : keys)
+        EXPECT_EQ(k.item->shortCut(), k.key) << k.item->name().toStdString();
+
+    EXPECT_TRUE(tk::Screen::instance().cursor(tk::kHandCursorSlot).has_value());
+    EXPECT_FALSE(IsWin9x);
+    EXPECT_EQ(ExeDir, tk::programDir());
+    EXPECT_FALSE(ExeDir.endsWith('/'));
+    EXPECT_EQ(tk::Help::instance().file(), ExeDir + "\\Hlp\\Krshhelp.hlp");
+
+    // Bottom to top: the carried item, the hero, the explosion.
+    ASSERT_EQ(fmMain->imField->layerCount(), 3);
+    EXPECT_EQ(NoshaLayer->index(), 0);
+    EXPECT_EQ(ManLayer->index(), 1);
+    EXPECT_EQ(ExploLayer->index(), 2);
+    EXPECT_EQ(ManStartRect, (tk::FloatRect{625, 385, 717, 518}));
+    EXPECT_EQ(NoshaStartRect, (tk::FloatRect{10, 10, 80, 80}));
+    EXPECT_EQ(ExploStartRect, (tk::FloatRect{625, 385, 696, 485}));
+    for (tk::BitmapLayer* layer : {ManLayer, NoshaLayer, ExploLayer}) {
+        EXPECT_EQ(layer->bitmap().drawMode(), tk::DrawMode::Blend);
+        EXPECT_EQ(layer->bitmap().masterAlpha(), 255);
+    }
+    EXPECT_TRUE(ManLayer->visible());
+    EXPECT_FALSE(NoshaLayer->visible());
+    EXPECT_FALSE(ExploLayer->visible());
+    EXPECT_EQ(ExploLayer->bitmap().image(), fmMain->imEx1->bitmap().image());
+    EXPECT_EQ(NoshaLayer->bitmap().image(), fmMain->imNoshax->bitmap().image());
+
+    EXPECT_EQ(fmMain->clientWidth(), 770);
+    EXPECT_EQ(fmMain->clientHeight(), 526);
+    EXPECT_EQ(fmMain->caption(), "Крушилон от Wexmoor");
+}
+
+TEST_F(FieldTest, TheMainWindowIsCentredAndThirteenPixelsHigh) {
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1281, 1025}}) {
+        restart();
+        tk::Screen::instance().overrideSize(w, h);
+        startProgram();
+        EXPECT_EQ(fmMain->left(), (w - fmMain->width()) / 2) << w << "x" << h;
+        EXPECT_EQ(fmMain->top(), (h - fmMain->height()) / 2 - 13) << w << "x" << h;
+    }
+}
+
+TEST_F(FieldTest, TheDerivedFramesAreExactCopiesOfTheSheet) {
+    startProgram();
+    const TDLLForm& s = *DLLForm;
+    const TfmAnim0& a = *fmAnim0;
+    const std::pair<const tk::ImageView*, const tk::ImageView*> copies[] = {
+        {a.imKlimbL1, s.imKlimbL1},     {a.imKlimbL2, s.imKlimbL2},     {a.imKlimbL3, s.imKlimbL3},
+        {a.imKlimbL4, s.imKlimbL4},     {a.imKlimbR1, s.imKlimbR1},     {a.imKlimbR2, s.imKlimbR2},
+        {a.imKlimbR3, s.imKlimbR3},     {a.imKlimbR4, s.imKlimbR4},     {a.imLookatme0, s.imLookatme0},
+        {a.imLookatme1, s.imLookatme1}, {a.imLookatme2, s.imLookatme2}, {a.imLookatme3, s.imLookatme3},
+        {a.imThrowL, s.imThrowL},       {a.imThrowR, s.imThrowR},       {a.imDown0, s.imBackside0},
+        {a.imDown1, s.imBackSide1},     {a.imExpl1, s.imEx1},           {a.imExpl2, s.imEx2},
+        {a.imExpl3, s.imEx3},           {a.imExpl4, s.imEx4},           {a.imExpl5, s.imEx5},
+        {a.imLeftDn, s.imLeftDn},       {a.imRightDn, s.imRightDn},
+    };
+    for (const auto& [copy, original] : copies) {
+        EXPECT_FALSE(original->bitmap().empty()) << original->name().toStdString();
+        EXPECT_EQ(copy->bitmap().image(), original->bitmap().image()) << copy->name().toStdString();
+        EXPECT_EQ(copy->bitmap().drawMode(), tk::DrawMode::Blend) << copy->name().toStdString();
+    }
+    EXPECT_FALSE(a.imZont->bitmap().empty());
+    EXPECT_EQ(SpriteSheet, DLLForm);
+    EXPECT_EQ(fmMain->imYouWintxt->picture(), s.imYouWinTXT->picture());
+    EXPECT_EQ(fmMain->imYouWintxt->picture().size(), QSize(768, 145));
+}
+
+TEST_F(FieldTest, PauseStopsOnlyATimedGameAndContinueResumesIt) {
+    for (bool timed : {true, false}) {
+        startProgram([timed](TfmSettings& d) {
+            d.cbByTime->setChecked(timed);
+            d.btOK->click();
+        });
+        ASSERT_EQ(fmMain->lbTime->visible(), timed);
+        ASSERT_EQ(fmMain->tmTime->enabled(), timed);
+
+        for (int press = 1; press <= 2; ++press) { // pausing a paused game changes nothing
+            fmMain->btPause->click();
+            EXPECT_EQ(fmMain->pnPause->visible(), timed) << "press " << press;
+            EXPECT_FALSE(fmMain->tmTime->enabled());
+            EXPECT_EQ(fmMain->mmUp->enabled(), !timed);
+            EXPECT_EQ(fmMain->mmPickUp->enabled(), !timed);
+        }
+        fmMain->btConti->click();
+        EXPECT_FALSE(fmMain->pnPause->visible());
+        EXPECT_EQ(fmMain->tmTime->enabled(), timed);
+        EXPECT_TRUE(fmMain->mmUp->enabled());
+        EXPECT_TRUE(fmMain->mmEnabler->checked());
+
+        restart();
+    }
+}
