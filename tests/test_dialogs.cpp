@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QRawFont>
 
 #include <memory>
 
@@ -248,10 +249,14 @@ TEST_F(DialogFormTest, TextsAreInTheirFacesSizesAndColours) {
         EXPECT_EQ(label.font().pixelSize(), c.pixels);
         EXPECT_EQ(label.font().bold(), c.bold);
         EXPECT_EQ(label.fontColor(), c.colour);
-        // Cyrillic must come out in a face that has it, not as empty boxes.
-        const QFontMetrics metrics(label.font());
+        // The stand-in face is installed and draws the whole text itself,
+        // Cyrillic included, rather than leaving letters to a fallback face.
+        // (A face installed twice is told apart by its foundry: "URW Gothic [UKWN]".)
+        EXPECT_TRUE(QFontInfo(label.font()).family().startsWith(tk::Control::fontFamily(c.face)))
+            << QFontInfo(label.font()).family().toStdString();
+        const QRawFont raw = QRawFont::fromFont(label.font());
         for (QChar ch : label.caption())
-            EXPECT_TRUE(metrics.inFontUcs4(ch.unicode())) << QString(ch).toStdString();
+            EXPECT_TRUE(raw.supportsCharacter(ch)) << QString(ch).toStdString();
     }
 }
 
