@@ -6,6 +6,8 @@
 #include "game/Vars.h"
 #include "toolkit/help.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
 #include <array>
 
@@ -95,6 +97,11 @@ void TfmSettings::bindComponents() {
     Label16 = &get<tk::Label>("Label16");
     btOK = &get<tk::Button>("btOK");
     btExit = &get<tk::Button>("btExit");
+    // The spin edit keeps its MaxLength without handing it to its line; the
+    // line itself must refuse a third digit.
+    for (tk::SpinEdit* edit : {seMin, seSec})
+        if (auto* line = edit->widget()->findChild<QLineEdit*>())
+            line->setMaxLength(edit->maxLength());
 }
 
 namespace {
