@@ -201,6 +201,12 @@ TEST_F(DialogFormTest, EachFormHasItsFrameAndItsControlsTheirPlacesAndTexts) {
             if (p.caption) {
                 EXPECT_EQ(c.caption(), QString::fromUtf8(p.caption));
             }
+            // A frame round the whole window, or sunken boxes that group.
+            if (auto* bevel = dynamic_cast<tk::Bevel*>(&c)) {
+                const bool whole = bevel->width() == fc.clientWidth && bevel->height() == fc.clientHeight;
+                EXPECT_EQ(bevel->shape(), whole ? tk::Bevel::Shape::Frame : tk::Bevel::Shape::Box);
+                EXPECT_FALSE(bevel->raised());
+            }
             // Every text shows whole: within its frame and the window.
             if (auto* label = dynamic_cast<tk::Label*>(&c)) {
                 EXPECT_FALSE(label->caption().isEmpty());
