@@ -8,10 +8,13 @@ namespace tk {
 
 Component::~Component() = default;
 
-void Component::setProperty(const QString& path, const stream::Value&) { unknownProperty(path); }
+void Component::setProperty(const QString& path, const stream::Value&) {
+    unknownProperty(path);
+}
 
 void Component::insertChild(Component* child) {
-    throw PropertyError(QStringLiteral("%1 cannot hold the child %2").arg(name_, child->name()).toStdString());
+    throw PropertyError(
+        QStringLiteral("%1 cannot hold the child %2").arg(name_, child->name()).toStdString());
 }
 
 Handler Component::handlerFor(const stream::Value& value) const {
@@ -75,7 +78,9 @@ void ComponentRegistry::add(const QString& className, Factory factory) {
     impl_->factories[className] = std::move(factory);
 }
 
-bool ComponentRegistry::has(const QString& className) const { return impl_->factories.count(className) != 0; }
+bool ComponentRegistry::has(const QString& className) const {
+    return impl_->factories.count(className) != 0;
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(const QString& className) const {
     auto it = impl_->factories.find(className);
