@@ -1,15 +1,23 @@
 // The field and the main window: the settle, the repaint, the layers, the
 // input lock, the pause and what the main window's creation prepares.
 
+#include "flow/AbUnit.h"
+#include "flow/ExUnit.h"
+#include "flow/ExxUnit.h"
+#include "flow/LoseUnit.h"
+#include "flow/NewUnit.h"
+#include "flow/NwGmUnit.h"
+#include "flow/PicUnit.h"
 #include "game/AnimUnit.h"
 #include "media/AnimUn0.h"
 #include "media/DLLFrm.h"
+#include "media/SndUnit.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/help.h"
 #include "toolkit/paths.h"
 #include "toolkit/screen.h"
 
-#include <QPointer>
+#include <QApplication>
 
 using gametest::GameTest;
 
@@ -274,4 +282,88 @@ TEST_F(FieldTest, PauseStopsOnlyATimedGameAndContinueResumesIt) {
 
         restart();
     }
+}
+
+TEST_F(FieldTest, EveryWindowOfTheGameCarriesTheProgramIcon) {
+    startProgram();
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    const tk::Form* forms[] = {fmMain,  fmSound, fmAnim0, fmAnim,  fmExxit,   fmSettings, fmWinner,
+                               fmNewGm, fmExit,  fmLoser, fmAbout, fmPictura, DLLForm};
+    for (const tk::Form* form : forms) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->widget()->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey())
+            << form->name().toStdString();
+    }
+}
+
+TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
+    startProgram();
+    TfmMain& m = *fmMain;
+    EXPECT_EQ(m.borderStyle(), tk::BorderStyle::Single);
+    const Qt::WindowFlags flags = m.widget()->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(m.menu(), m.MainMenu);
+
+    // The menu as the player sees it, and the hidden commands behind it.
+    const struct {
+        tk::MenuItem* item;
+        const char* caption;
+        tk::MenuItem* parent;
+        bool visible;
+        bool checked;
+    } items[] = {
+        {m.mmGame, "Игра", nullptr, true, false},
+        {m.mmNewGame, "Новая", m.mmGame, true, false},
+        {m.N1, "-", m.mmGame, true, false},
+        {m.mmExit, "Выход", m.mmGame, true, false},
+        {m.mmOptions, "Опции", nullptr, true, false},
+        {m.mmSound, "Звук", m.mmOptions, true, true},
+        {m.mmHelp, "Справка", nullptr, true, false},
+        {m.N2, "Содержание", m.mmHelp, true, false},
+        {m.N3, "-", m.mmHelp, true, false},
+        {m.N4, "О программе", m.mmHelp, true, false},
+        {m.mmBTLeft, "MainLeft", nullptr, false, false},
+        {m.mmBTRight, "MainRight", nullptr, false, false},
+        {m.mmLeft, "Left", nullptr, false, false},
+        {m.mmRight, "Right", nullptr, false, false},
+        {m.mmPickUp, "PickUp", nullptr, false, false},
+        {m.mmUp, "Up", nullptr, false, false},
+        {m.mmDown, "mmDown", nullptr, false, false},
+        {m.mmEnabler, "mmEnabler", nullptr, false, true},
+        {m.mmTime, "mmTime", nullptr, false, false},
+        {m.mmPause, "mmPause", nullptr, false, false},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.item->name().toStdString());
+        EXPECT_EQ(i.item->caption(), i.caption);
+        EXPECT_EQ(i.item->parentItem(), i.parent);
+        EXPECT_EQ(i.item->visible(), i.visible);
+        EXPECT_EQ(i.item->checked(), i.checked);
+    }
+    EXPECT_EQ(m.MainMenu->items().size(), 13u);
+
+    // Timers: the game's own intervals; only the clock runs after the first
+    // dialog chose a timed game.
+    const std::pair<tk::Timer*, int> timers[] = {
+        {m.tmMove, 70},  {m.tmClimbL, 200}, {m.tmClimbR, 200},   {m.tmLookAtMe, 4000},
+        {m.tmFly, 140},  {m.tmRebuild, 20}, {m.tmReturn, 400},   {m.tmDrop, 20},
+        {m.tmDown, 250}, {m.tmExplo, 140},  {m.tmWaitFor, 5000}, {m.tmTime, 100},
+    };
+    for (const auto& [timer, interval] : timers) {
+        EXPECT_EQ(timer->interval(), interval) << timer->name().toStdString();
+        EXPECT_EQ(timer->enabled(), timer == m.tmTime) << timer->name().toStdString();
+    }
+
+    // The controls that later actions place things on.
+    EXPECT_EQ(m.imField->widget()->geometry(), QRect(1, 1, 768, 512));
+    EXPECT_EQ(m.pbDestruct->widget()->geometry(), QRect(0, 517, 770, 9));
+    EXPECT_EQ(m.lbTime->widget()->geometry(), QRect(632, 24, 128, 27));
+    EXPECT_EQ(m.lbTime->widget()->parentWidget(), m.imField->containerWidget());
+    EXPECT_EQ(m.pnPause->widget()->geometry(), QRect(208, 148, 353, 217));
+    EXPECT_EQ(m.Label1->caption(), "Пауза в игре");
+    EXPECT_EQ(m.btConti->caption(), "Продолжить");
+    EXPECT_EQ(m.lbTime->font().family(), "Liberation Mono");
+    EXPECT_EQ(m.lbTime->font().pixelSize(), 21);
+    EXPECT_EQ(m.pbDestruct->hint(), "Индикатор выполнения задания");
 }
