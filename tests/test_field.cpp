@@ -18,6 +18,7 @@
 #include "toolkit/screen.h"
 
 #include <QApplication>
+#include <QTextBrowser>
 
 using gametest::GameTest;
 
@@ -366,4 +367,23 @@ TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
     EXPECT_EQ(m.lbTime->font().family(), "Liberation Mono");
     EXPECT_EQ(m.lbTime->font().pixelSize(), 21);
     EXPECT_EQ(m.pbDestruct->hint(), "Индикатор выполнения задания");
+}
+
+TEST_F(FieldTest, TheHelpFileBesideTheProgramOpensAtTopic50AndAMissingOneIsNamed) {
+    startProgram();
+    tk::Help& help = tk::Help::instance();
+    help.showContext(50);
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(help.viewer(), nullptr);
+    EXPECT_FALSE(help.viewer()->toPlainText().isEmpty());
+    help.showContents();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(help.requests().back(), (tk::HelpRequest{ExeDir + "\\Hlp\\Krshhelp.hlp", 0}));
+
+    help.closeViewer();
+    help.setFile(ExeDir + "\\Hlp\\Nowhere.hlp");
+    help.showContext(50);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.contains("Nowhere.hlp")) << messages()[0].text.toStdString();
+    EXPECT_EQ(messages()[0].caption, "Крушилон");
 }
