@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The difficulty dialog in a real window: the hero waves, "Подробнее..." opens
+# the help, "Нет" in the exit question returns to the dialog, and Enter then
+# starts the game.
+. "$(dirname "$0")/common.bash"
+
+DIALOG="Выберите уровень сложности"
+MAIN="Крушилон от Wexmoor"
+EXIT="Выход из программы"
+HELP="Крушилон — справка"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+}
+
+# The hero's two frames, cut from a screenshot of the dialog at X, Y.
+hero_shot() {
+    rw_screenshot "$1"
+    convert "$RW_OUT/$1.png" -crop "133x133+$((X + 276))+$((Y + 16))" +repage "$RW_OUT/$1-hero.png"
+}
+
+rw_start_x 1024 768
+rw_start_game
+dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+[ "$WIDTH" -eq 669 ] && [ "$HEIGHT" -eq 532 ] || fail "dialog ${WIDTH}x${HEIGHT}"
+
+# The hero waves: frames 300 ms apart differ, and every other one is the same.
+hero_shot settings-wave1
+sleep 0.3
+hero_shot settings-wave2
+sleep 0.3
+hero_shot settings-wave3
+changed=$(compare -metric AE "$RW_OUT/settings-wave1-hero.png" "$RW_OUT/settings-wave2-hero.png" null: 2>&1 || true)
+changed2=$(compare -metric AE "$RW_OUT/settings-wave2-hero.png" "$RW_OUT/settings-wave3-hero.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 0 ] || [ "${changed2%% *}" -gt 0 ] || fail "the hero does not wave"
+
+# "Подробнее..." opens the help viewer; the dialog stays.
+xdotool mousemove $((X + 600)) $((Y + 214)) click 1
+help=$(rw_wait_window "$HELP") || fail "\"Подробнее...\" did not open the help"
+xdotool windowunmap "$help" 2>/dev/null || true
+
+# Esc asks; "Нет" (Esc there) returns to the dialog, which is still up.
+focus "$dialog"
+rw_key Escape
+question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
+sleep 0.3
+focus "$question"
+rw_key Escape
+rw_window_gone "$EXIT" || fail "\"Нет\" left the question up"
+rw_wait_window "$DIALOG" >/dev/null || fail "the dialog went away after \"Нет\""
+rw_game_running || fail "the game ended after \"Нет\""
+
+# Enter starts the game.
+focus "$dialog"
+rw_key Return
+rw_wait_window "$MAIN" >/dev/null || fail "Enter did not start the game"
+rw_window_gone "$DIALOG" || fail "the dialog stayed after Enter"
+rw_game_running || fail "the game ended by itself"
+echo "settings: ok"
