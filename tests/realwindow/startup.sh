@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's start in a real window: the difficulty dialog comes first
 # with the main window hidden; Enter shows the centred main window with its
-# field drawn; and the program can be ended from the dialog's exit question.
+# field drawn; the program can be ended from the dialog's exit question;
+# and a screen narrower than 800 pixels ends it after a message.
 . "$(dirname "$0")/common.bash"
 
 DIALOG="Выберите уровень сложности"
@@ -67,5 +68,21 @@ sleep 0.3
 xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
 rw_key Return
 rw_wait_exit || fail "the program did not end after \"Да\" (status $?)"
+RW_GAME_PID=
+
+# --- A screen narrower than 800 pixels: the message, then the end, without
+# the difficulty dialog waiting for a choice.
+kill "$RW_XVFB_PID" 2>/dev/null || true
+wait "$RW_XVFB_PID" 2>/dev/null || true
+rw_start_x 640 480
+rw_start_game
+box=$(rw_wait_window "Крушилон") || fail "no message on a 640 pixel screen"
+if xdotool search --onlyvisible --name "^${DIALOG}\$" >/dev/null 2>&1; then
+    fail "the difficulty dialog shows on a 640 pixel screen"
+fi
+rw_screenshot startup-narrow
+xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+rw_key Return
+rw_wait_exit || fail "the program did not end on a 640 pixel screen (status $?)"
 RW_GAME_PID=
 echo "startup: ok"
