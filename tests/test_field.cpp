@@ -182,6 +182,13 @@ TEST_F(FieldTest, TheInputLockTogglesTheFiveActionCommandsAndNothingElse) {
         tktest::pressKey(Qt::Key_Left);
         EXPECT_EQ(lefts, step.unlocked ? 1 : 0);
     }
+    // The keys carry no modifiers.
+    fmMain->mmEnabler->click();
+    ASSERT_TRUE(fmMain->mmBTLeft->enabled());
+    lefts = 0;
+    for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        tktest::pressKey(Qt::Key_Left, modifier);
+    EXPECT_EQ(lefts, 0);
 }
 
 TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
