@@ -240,11 +240,15 @@ TEST_F(SettingsTest, EitherTimeBoxShowsOrHidesTheClockAndSetsTheOther) {
                 box->toggle();
                 seen.push_back({fmMain->lbTime->visible(), other->checked(), s.lbOgr->caption()});
             }
+            if (!custom) {
+                s.rbMedium->click(); // an untimed level shows no limit either
+                seen.push_back({fmMain->lbTime->visible(), other->checked(), s.lbOgr->caption()});
+            }
             play(s);
         });
-        ASSERT_EQ(seen.size(), 3u);
+        ASSERT_EQ(seen.size(), custom ? 3u : 4u);
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            const bool ticked = i % 2 == 1; // the box starts ticked
+            const bool ticked = i == 1; // the box starts ticked
             EXPECT_EQ(seen[i].clockShown, ticked) << "toggle " << i + 1;
             EXPECT_EQ(seen[i].otherTicked, ticked) << "toggle " << i + 1;
             if (!custom) {
