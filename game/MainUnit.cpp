@@ -23,6 +23,45 @@ TfmMain::TfmMain() {
     addHandler("mmTimeClick", &TfmMain::mmTimeClick);
     addHandler("btPauseClick", &TfmMain::btPauseClick);
     addHandler("btContiClick", &TfmMain::btContiClick);
+    addHandler("mmBTLeftClick", &TfmMain::mmBTLeftClick);
+    addHandler("mmBTRightClick", &TfmMain::mmBTRightClick);
+    addHandler("tmMoveTimer", &TfmMain::tmMoveTimer);
+    addHandler("mmLeftClick", &TfmMain::mmLeftClick);
+    addHandler("mmRightClick", &TfmMain::mmRightClick);
+    addHandler("mmPickUpClick", &TfmMain::mmPickUpClick);
+    addHandler("btAltPickUpClick", &TfmMain::btAltPickUpClick);
+    addHandler("tmReturnTimer", &TfmMain::tmReturnTimer);
+    addHandler("btDropLeftClick", &TfmMain::btDropLeftClick);
+    addHandler("tmDropTimer", &TfmMain::tmDropTimer);
+    addHandler("btExplodeClick", &TfmMain::btExplodeClick);
+    addHandler("tmExploTimer", &TfmMain::tmExploTimer);
+    addHandler("btFieldrebuildClick", &TfmMain::btFieldrebuildClick);
+    addHandler("tmRebuildTimer", &TfmMain::tmRebuildTimer);
+    addHandler("mmUpClick", &TfmMain::mmUpClick);
+    addHandler("tmClimbLTimer", &TfmMain::tmClimbLTimer);
+    addHandler("tmClimbRTimer", &TfmMain::tmClimbRTimer);
+    addHandler("mmDownClick", &TfmMain::mmDownClick);
+    addHandler("tmDownTimer", &TfmMain::tmDownTimer);
+    addHandler("btDownClick", &TfmMain::btDownClick);
+    addHandler("tmFlyTimer", &TfmMain::tmFlyTimer);
+    addHandler("tmTimeTimer", &TfmMain::tmTimeTimer);
+    addHandler("btSayClick", &TfmMain::btSayClick);
+    addHandler("btYouWinClick", &TfmMain::btYouWinClick);
+    addHandler("tmLookAtMeTimer", &TfmMain::tmLookAtMeTimer);
+    addHandler("tmWaitForTimer", &TfmMain::tmWaitForTimer);
+    addHandler("mmGameClick", &TfmMain::mmGameClick);
+    addHandler("mmOptionsClick", &TfmMain::mmOptionsClick);
+    addHandler("mmHelpClick", &TfmMain::mmHelpClick);
+    addHandler("mmPauseClick", &TfmMain::mmPauseClick);
+    addHandler("mmNewGameClick", &TfmMain::mmNewGameClick);
+    addHandler("mmExitClick", &TfmMain::mmExitClick);
+    addHandler("mmSoundClick", &TfmMain::mmSoundClick);
+    addHandler("N2Click", &TfmMain::N2Click);
+    addHandler("N4Click", &TfmMain::N4Click);
+    addHandler("ApplicationEvents1Minimize", &TfmMain::ApplicationEvents1Minimize);
+    addHandler("imFieldClick", &TfmMain::imFieldClick);
+    addCloseQueryHandler("FormCloseQuery",
+                         [this](tk::Component* sender, bool& canClose) { FormCloseQuery(sender, canClose); });
 }
 
 void TfmMain::bindComponents() {

@@ -85,6 +85,60 @@ public:
     void btPauseClick(tk::Component* Sender);
     void btContiClick(tk::Component* Sender);
 
+    // Walking and turning (MainUnit_Walk.cpp)
+    void mmBTLeftClick(tk::Component* Sender);
+    void mmBTRightClick(tk::Component* Sender);
+    void tmMoveTimer(tk::Component* Sender);
+    void mmLeftClick(tk::Component* Sender);
+    void mmRightClick(tk::Component* Sender);
+
+    // Lifting, carrying and setting down (MainUnit_Carry.cpp)
+    void mmPickUpClick(tk::Component* Sender);
+    void btAltPickUpClick(tk::Component* Sender);
+    void tmReturnTimer(tk::Component* Sender);
+    void ShowNoshaLayer();
+    void HideNoshaLayer();
+
+    // Dropping, smashing and column settling (MainUnit_Drop.cpp)
+    void btDropLeftClick(tk::Component* Sender);
+    void tmDropTimer(tk::Component* Sender);
+    void btExplodeClick(tk::Component* Sender);
+    void tmExploTimer(tk::Component* Sender);
+    void btFieldrebuildClick(tk::Component* Sender);
+    void tmRebuildTimer(tk::Component* Sender);
+
+    // Climbing, stepping down and falling (MainUnit_Climb.cpp)
+    void mmUpClick(tk::Component* Sender);
+    void tmClimbLTimer(tk::Component* Sender);
+    void tmClimbRTimer(tk::Component* Sender);
+    void mmDownClick(tk::Component* Sender);
+    void tmDownTimer(tk::Component* Sender);
+    void btDownClick(tk::Component* Sender);
+    void tmFlyTimer(tk::Component* Sender);
+
+    // The clock (MainUnit_Clock.cpp)
+    void tmTimeTimer(tk::Component* Sender);
+
+    // Idle animation, speech and win show (MainUnit_Speech.cpp)
+    void btSayClick(tk::Component* Sender);
+    void btYouWinClick(tk::Component* Sender);
+    void tmLookAtMeTimer(tk::Component* Sender);
+    void tmWaitForTimer(tk::Component* Sender);
+
+    // The game commands (MainUnit_Commands.cpp)
+    void mmGameClick(tk::Component* Sender);
+    void mmOptionsClick(tk::Component* Sender);
+    void mmHelpClick(tk::Component* Sender);
+    void mmPauseClick(tk::Component* Sender);
+    void mmNewGameClick(tk::Component* Sender);
+    void mmExitClick(tk::Component* Sender);
+    void mmSoundClick(tk::Component* Sender);
+    void N2Click(tk::Component* Sender);
+    void N4Click(tk::Component* Sender);
+    void ApplicationEvents1Minimize(tk::Component* Sender);
+    void imFieldClick(tk::Component* Sender);
+    void FormCloseQuery(tk::Component* Sender, bool& CanClose);
+
     // The five action commands that the input lock and the pause switch together.
     void setActionCommandsEnabled(bool enabled);
 

@@ -1,0 +1,4 @@
+// The clock.
+#include "game/MainUnit.h"
+
+void TfmMain::tmTimeTimer(tk::Component*) {}
