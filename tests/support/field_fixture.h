@@ -1,0 +1,77 @@
+#pragma once
+// Small fields drawn as text, the hero put onto them consistently, and the
+// checks that must hold between any two of the game's handlers.
+
+#include "game/Vars.h"
+#include "toolkit/imageview.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fieldtest {
+
+constexpr Byte kFacingLeft = 0;
+constexpr Byte kFacingRight = 1;
+
+// Eight lines of twelve cells, row 1 first: '.' empty, '1'…'4' an item kind
+// ('#' is kind 1), 'H' the hero on an empty cell. Spaces are ignored.
+using Rows = std::array<std::string_view, kRows>;
+
+struct Cell {
+    int col = 0;
+    int row = 0;
+};
+
+// Fills Cells from the picture; answers the 'H' cell ({0, 0} when there is
+// none). Throws std::invalid_argument on a malformed picture.
+Cell arrangeCells(const Rows& rows);
+
+// Puts the hero at rest on (col, row): ManCol/ManRow, Facing, ManLayer's
+// location and standing picture, and, when `carried` is a kind 1…4, the carry
+// state (PickUpMode, NoshaHeld, NoshaLayer shown beside him with the kind's
+// picture blended and its Tag, tmMove at 110 ms); empty-handed, the carried
+// item is hidden and tmMove runs at 70 ms.
+void placeHero(int col, int row, Byte facing, Byte carried = 0);
+
+// Both at once: the hero stands on the picture's 'H' cell (one is required).
+void arrange(const Rows& rows, Byte facing, Byte carried = 0);
+
+// Where the hero's layer rests on a cell, and where the carried item is shown
+// beside a hero layer at `man`.
+tk::FloatRect heroRect(int col, int row);
+tk::FloatRect carryRect(const tk::FloatRect& man, Byte facing);
+
+// The picture of an item kind 1…4 (fmAnim's imNosha0, imNosha1, imNosha2, imMon).
+tk::ImageView* itemSprite(Byte kind);
+// The standing picture for a facing, empty-handed or carrying.
+tk::ImageView* standingSprite(Byte facing, bool carrying);
+// The layer shows exactly the sprite's pixels.
+bool shows(const tk::BitmapLayer& layer, const tk::ImageView* sprite);
+
+// Cells as eight lines of twelve characters, for failure messages.
+std::string cellsText();
+
+// What must hold between any two handlers; each violation is one line of text.
+// `itemsLeft` (placed minus smashed so far) is checked against the items in the
+// field, in the hands and falling, unless it is negative.
+std::vector<std::string> checkInvariants(int itemsLeft = -1);
+
+// A test counts smashed items by watching fmMain->btExplode; the counter
+// wraps the button's click handler and restores it when it goes.
+class SmashCounter {
+public:
+    SmashCounter();
+    ~SmashCounter();
+    SmashCounter(const SmashCounter&) = delete;
+    SmashCounter& operator=(const SmashCounter&) = delete;
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+    std::function<void(tk::Component*)> original_;
+};
+
+} // namespace fieldtest
