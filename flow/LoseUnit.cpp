@@ -1,6 +1,16 @@
 #include "flow/LoseUnit.h"
 
+#include "flow/NewUnit.h"
+#include "game/Vars.h"
+
 TfmLoser* fmLoser = nullptr;
+
+TfmLoser::TfmLoser() {
+    addHandler("FormShow", &TfmLoser::FormShow);
+    addHandler("bbYesClick", &TfmLoser::bbYesClick);
+    addHandler("bbNoClick", &TfmLoser::bbNoClick);
+    addHandler("bbDunnoClick", &TfmLoser::bbDunnoClick);
+}
 
 void TfmLoser::bindComponents() {
     Bevel1 = &get<tk::Bevel>("Bevel1");
@@ -11,4 +21,21 @@ void TfmLoser::bindComponents() {
     bbNo = &get<tk::BitBtn>("bbNo");
     bbDunno = &get<tk::BitBtn>("bbDunno");
     mpMeep = &get<tk::MediaPlayer>("mpMeep");
+}
+
+void TfmLoser::FormShow(tk::Component*) {
+    if (SoundOn)
+        mpMeep->play();
+}
+
+void TfmLoser::bbYesClick(tk::Component*) {
+    PlayAgain(*this);
+}
+
+void TfmLoser::bbNoClick(tk::Component*) {
+    StopPlaying();
+}
+
+void TfmLoser::bbDunnoClick(tk::Component*) {
+    LeaveItToChance(*this);
 }

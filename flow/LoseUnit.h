@@ -8,6 +8,8 @@
 
 class TfmLoser : public tk::Form {
 public:
+    TfmLoser();
+
     tk::Bevel* Bevel1 = nullptr;
     tk::Label* Label1 = nullptr;
     tk::Label* Label2 = nullptr;
@@ -16,6 +18,11 @@ public:
     tk::BitBtn* bbNo = nullptr;
     tk::BitBtn* bbDunno = nullptr;
     tk::MediaPlayer* mpMeep = nullptr;
+
+    void FormShow(tk::Component* Sender);
+    void bbYesClick(tk::Component* Sender);
+    void bbNoClick(tk::Component* Sender);
+    void bbDunnoClick(tk::Component* Sender);
 
 protected:
     void bindComponents() override;

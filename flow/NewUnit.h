@@ -6,6 +6,8 @@
 
 class TfmWinner : public tk::Form {
 public:
+    TfmWinner();
+
     tk::Bevel* Bevel1 = nullptr;
     tk::Label* Label1 = nullptr;
     tk::Label* Label2 = nullptr;
@@ -14,8 +16,20 @@ public:
     tk::BitBtn* bbNo = nullptr;
     tk::BitBtn* bbDunno = nullptr;
 
+    void bbYesClick(tk::Component* Sender);
+    void bbNoClick(tk::Component* Sender);
+    void bbDunnoClick(tk::Component* Sender);
+
 protected:
     void bindComponents() override;
 };
 
 extern TfmWinner* fmWinner;
+
+// What the three buttons of both outcome dialogs do.
+// "Да": the main window back, the dialog closed, the next game's dialog.
+void PlayAgain(tk::Form& dialog);
+// "Нет": the program ends without a further question.
+void StopPlaying();
+// "Не знаю": a fair coin, told in a message before it is acted on.
+void LeaveItToChance(tk::Form& dialog);

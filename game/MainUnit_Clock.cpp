@@ -1,4 +1,50 @@
 // The clock.
+#include "flow/LoseUnit.h"
+#include "flow/SetUnit.h"
 #include "game/MainUnit.h"
+#include "media/DLLFrm.h"
 
-void TfmMain::tmTimeTimer(tk::Component*) {}
+namespace {
+
+const QColor kClockRunningColor(255, 0, 0);
+
+bool TimeLeftIsZero() {
+    return TimeMin == 0 && TimeSec == 0 && TimeTenths == 0;
+}
+
+} // namespace
+
+void TfmMain::tmTimeTimer(tk::Component*) {
+    // 1.
+    if (ClockFresh) {
+        lbTime->setFont(lbTime->font(), kClockRunningColor);
+        ClockFresh = false;
+    }
+    // 2. One tenth off, borrowing from the seconds and the minutes.
+    if (TimeTenths == 0) {
+        TimeTenths = 9;
+        if (TimeSec == 0) {
+            TimeSec = 59;
+            --TimeMin;
+        } else {
+            --TimeSec;
+        }
+    } else {
+        --TimeTenths;
+    }
+    // 3. The time is up.
+    if (TimeLeftIsZero()) {
+        lbTime->setCaption(QStringLiteral("00:00.0"));
+        tmTime->setEnabled(false);
+        setEnabled(false);
+        ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
+        // A pending return to the standing pose would hide the back.
+        tmReturn->setEnabled(false);
+        fmLoser->show();
+        return;
+    }
+    // 4.
+    lbTime->setCaption(ClockText(TimeMin, TimeSec, TimeTenths));
+    // 5. The top-right corner belongs to the hero while he is up there.
+    lbTime->setLeft(ManRow <= 2 && ManCol >= 10 ? 10 : 632);
+}
