@@ -1,0 +1,391 @@
+// Dropping, smashing and column settling: the fall of a let-go item tick by
+// tick, the explosion's frames and its count, the slide after a lift.
+
+#include "game/AnimUnit.h"
+#include "media/AnimUn0.h"
+#include "media/SndUnit.h"
+#include "tests/support/field_fixture.h"
+#include "tests/support/game_fixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace fieldtest;
+using gametest::GameTest;
+
+namespace {
+
+// Counts the clicks on a hidden button, optionally still running its handler.
+class ClickCounter {
+public:
+    ClickCounter(tk::Button* button, bool passOn) : button_(button), original_(button->onClick) {
+        button_->onClick = [this, passOn](tk::Component* sender) {
+            ++count_;
+            if (passOn && original_)
+                original_(sender);
+        };
+    }
+    ~ClickCounter() { button_->onClick = original_; }
+    ClickCounter(const ClickCounter&) = delete;
+    ClickCounter& operator=(const ClickCounter&) = delete;
+    int count() const { return count_; }
+
+private:
+    tk::Button* button_;
+    tk::Handler original_;
+    int count_ = 0;
+};
+
+tk::ImageView* const* explosionFrames() {
+    static tk::ImageView* frames[5];
+    frames[0] = fmAnim0->imExpl1;
+    frames[1] = fmAnim0->imExpl2;
+    frames[2] = fmAnim0->imExpl3;
+    frames[3] = fmAnim0->imExpl4;
+    frames[4] = fmAnim0->imExpl5;
+    return frames;
+}
+
+// The field's 64×64 block at (x, y) is exactly the sprite's pixels.
+bool fieldShows(int x, int y, const tk::ImageView* sprite) {
+    return fmMain->imField->bitmap().image().copy(x, y, 64, 64) == sprite->bitmap().image();
+}
+
+} // namespace
+
+class DropTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        startProgram();
+        ASSERT_TRUE(fmSound->mpExplo->isOpen());
+    }
+
+    void expectInvariants(int items) {
+        for (const std::string& fault : checkInvariants(items))
+            ADD_FAILURE() << fault << "\n" << cellsText();
+    }
+
+    // Lets the carried item go the way the pick-up key does when the front
+    // cell and the cell under it are free.
+    static void letGo() {
+        PickUpMode = false;
+        fmMain->btDropLeft->click();
+    }
+
+    // Advances in 20 ms steps until the falling item is in the field again;
+    // answers the number of ticks (0 if it never landed within `maxTicks`).
+    int ticksToLand(int maxTicks = 20) {
+        for (int tick = 1; tick <= maxTicks; ++tick) {
+            advance(20);
+            if (!fmMain->tmDrop->enabled())
+                return tick;
+        }
+        return 0;
+    }
+};
+
+// Every drop: from which row, into what, and what is left.
+TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp) {
+    struct Fall {
+        Byte facing;
+        int frontCol, fromRow, toRow, ticks;
+        bool smashes;
+    };
+    struct Case {
+        const char* name;
+        Fall fall;
+        Rows field;
+    };
+    const Case cases[] = {
+        {"row 6 to the floor, two rows",
+         {kFacingLeft, 5, 6, 8, 4, false},
+         {"............", "............", "............", "............", "............", ".....H......",
+          ".....1......", ".....1......"}},
+        {"row 5 to the floor, three rows",
+         {kFacingRight, 7, 5, 8, 6, true},
+         {"............", "............", "............", "............", ".....H......", ".....1......",
+          ".....1......", ".....1......"}},
+        {"row 1 to the floor",
+         {kFacingRight, 2, 1, 8, 14, true},
+         {"H...........", "2...........", "2...........", "2...........", "2...........", "2...........",
+          "2...........", "2..........."}},
+        {"row 3 onto a stack two rows down",
+         {kFacingRight, 5, 3, 5, 4, false},
+         {"............", "............", "...H........", "...3........", "...3........", "...34.......",
+          "...34.......", "...34......."}},
+        {"row 2 onto a stack three rows down, at the right edge",
+         {kFacingRight, 12, 2, 5, 6, true},
+         {"............", "..........H.", "..........3.", "..........3.", "..........3.", "..........34",
+          "..........34", "..........34"}},
+        {"row 4 by one row onto a stack, at the left edge",
+         {kFacingLeft, 1, 4, 5, 2, false},
+         {"............", "............", "............", ".H..........", ".3..........", "43..........",
+          "43..........", "43.........."}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Fall& c = test.fall;
+        restart();
+        startProgram();
+        const Byte kind = 2;
+        arrange(test.field, c.facing, kind);
+        const int before = Cells.count();
+        ClickCounter smashes(fmMain->btExplode, true);
+
+        letGo();
+        EXPECT_FALSE(PickUpMode);
+        EXPECT_FALSE(NoshaHeld);
+        EXPECT_FALSE(NoshaLayer->visible());
+        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_TRUE(shows(*ManLayer, c.facing == kFacingLeft ? fmAnim0->imLeftDn : fmAnim0->imRightDn));
+        EXPECT_EQ(DropCol, c.frontCol);
+        EXPECT_EQ(DropFromRow, c.fromRow);
+        EXPECT_TRUE(fmMain->imNoshax->visible());
+        EXPECT_EQ(fmMain->imNoshax->bitmap().image(), itemSprite(kind)->bitmap().image());
+        EXPECT_EQ(fmMain->imNoshax->left(), (c.frontCol - 1) * 64 + 1);
+        const int startTop = (c.fromRow - 1) * 64 + 1;
+        EXPECT_EQ(fmMain->imNoshax->top(), startTop);
+        expectInvariants(before + 1);
+
+        // 32 pixels a tick; still in the air until the last one.
+        for (int tick = 1; tick < c.ticks; ++tick) {
+            advance(20);
+            ASSERT_TRUE(fmMain->tmDrop->enabled()) << "landed early, tick " << tick;
+            EXPECT_EQ(fmMain->imNoshax->top(), startTop + 32 * tick);
+            EXPECT_TRUE(fmMain->imNoshax->visible());
+            EXPECT_EQ(Cells(c.toRow, c.frontCol), kEmpty);
+            expectInvariants(before + 1);
+        }
+        advance(20);
+        EXPECT_FALSE(fmMain->tmDrop->enabled());
+        EXPECT_FALSE(fmMain->imNoshax->visible());
+        EXPECT_EQ(fmMain->imNoshax->top(), (c.toRow - 1) * 64 + 1);
+        EXPECT_EQ(DropToRow, c.toRow);
+        EXPECT_EQ(smashes.count(), c.smashes ? 1 : 0);
+        EXPECT_EQ(Cells(c.toRow, c.frontCol), c.smashes ? kEmpty : kind);
+        EXPECT_EQ(ExploLayer->visible(), c.smashes);
+        EXPECT_TRUE(fieldShows((c.frontCol - 1) * 64, (c.toRow - 1) * 64,
+                               c.smashes ? fmMain->imEmpty : itemSprite(kind)));
+        expectInvariants(c.smashes ? before : before + 1);
+    }
+}
+
+TEST_F(DropTest, TheExplosionPlaysFiveFramesOverTheLandingCellAndCountsTheItemAtItsEnd) {
+    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
+             ".....1......", ".....1......"},
+            kFacingLeft, 3);
+    ClickCounter says(fmMain->btSay, true);
+    const int counted = fmMain->pbDestruct->position();
+    letGo();
+    ASSERT_EQ(ticksToLand(), 6);
+
+    // Landed on row 8 of column 5: imNoshax stood at 257, 449.
+    EXPECT_EQ(ExploLayer->location(), (tk::FloatRect{253, 431, 324, 531}));
+    EXPECT_TRUE(ExploLayer->visible());
+    EXPECT_EQ(ExploPhase, 1);
+    EXPECT_EQ(fmSound->mpExplo->mode(), tk::MediaMode::Playing);
+
+    // Time after the landing and the frame shown then.
+    const struct {
+        int at;
+        int frame; // 0 hidden
+    } timeline[] = {{0, 1},   {139, 1}, {140, 1}, {279, 1}, {280, 2},
+                    {420, 3}, {560, 4}, {700, 5}, {839, 5}, {840, 0}};
+    int now = 0;
+    for (const auto& point : timeline) {
+        SCOPED_TRACE(point.at);
+        advance(point.at - now);
+        now = point.at;
+        if (point.frame == 0) {
+            EXPECT_FALSE(ExploLayer->visible());
+        } else {
+            EXPECT_TRUE(ExploLayer->visible());
+            EXPECT_TRUE(shows(*ExploLayer, explosionFrames()[point.frame - 1]));
+        }
+        EXPECT_EQ(says.count(), point.frame == 0 ? 1 : 0);
+    }
+    EXPECT_FALSE(fmMain->tmExplo->enabled());
+    EXPECT_EQ(fmMain->pbDestruct->position(), counted + 1);
+    advance(2000);
+    EXPECT_EQ(says.count(), 1);
+}
+
+TEST_F(DropTest, TheExplosionSoundFollowsTheSoundSwitchAndIsRewoundOnWindows9x) {
+    const struct {
+        bool soundOn;
+        bool win9x;
+    } cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("sound ") + (c.soundOn ? "on" : "off") + (c.win9x ? ", 9x" : ""));
+        restart();
+        startProgram();
+        SoundOn = c.soundOn;
+        IsWin9x = c.win9x;
+        arrange({"H...........", "1...........", "1...........", "1...........", "1...........",
+                 "1...........", "1...........", "1..........."},
+                kFacingRight, 4);
+        ClickCounter says(fmMain->btSay, false);
+        letGo();
+        ASSERT_EQ(ticksToLand(), 14);
+        EXPECT_EQ(fmSound->mpExplo->mode(), c.soundOn ? tk::MediaMode::Playing : tk::MediaMode::Stopped);
+        if (!c.soundOn) {
+            EXPECT_EQ(fmSound->mpExplo->position(), 0);
+        }
+        advance(840);
+        ASSERT_EQ(says.count(), 1);
+        if (c.win9x) {
+            EXPECT_EQ(fmSound->mpExplo->mode(), tk::MediaMode::Stopped);
+            EXPECT_EQ(fmSound->mpExplo->position(), 0);
+        } else if (c.soundOn) {
+            EXPECT_GT(fmSound->mpExplo->position(), 0);
+        }
+    }
+}
+
+// Two smashes within one explosion: the first one's count must not be lost
+// when the second moves the explosion away.
+TEST_F(DropTest, EverySmashedItemIsCountedOnceAlsoWhenTheNextSmashCutsItsExplosionShort) {
+    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
+             ".....1......", ".....1......"},
+            kFacingLeft, 3);
+    ClickCounter says(fmMain->btSay, true);
+    ClickCounter smashes(fmMain->btExplode, true);
+    const int counted = fmMain->pbDestruct->position();
+    const int before = Cells.count();
+    letGo();
+    ASSERT_EQ(ticksToLand(), 6);
+    advance(300); // the first explosion shows its second frame
+
+    // He has another item at hand and lets it go on the other side.
+    placeHero(6, 5, kFacingRight, 4);
+    letGo();
+    ASSERT_EQ(ticksToLand(), 6);
+    EXPECT_EQ(smashes.count(), 2);
+    EXPECT_EQ(says.count(), 1) << "the interrupted explosion's item is counted when it is cut short";
+    // The explosion stands over the second landing cell now.
+    EXPECT_EQ(ExploLayer->location(), (tk::FloatRect{381, 431, 452, 531}));
+    EXPECT_TRUE(shows(*ExploLayer, fmAnim0->imExpl1));
+    expectInvariants(before);
+
+    advance(1000);
+    EXPECT_FALSE(ExploLayer->visible());
+    EXPECT_EQ(says.count(), 2);
+    EXPECT_EQ(fmMain->pbDestruct->position(), counted + 2);
+}
+
+// A lift during the fall writes DropCol and NoshaLayer's Tag; the falling
+// item must land in its own column as its own kind.
+TEST_F(DropTest, AnItemLiftedWhileAnotherFallsLeavesTheFallingItemsColumnAndKindAlone) {
+    arrange({"............", "............", ".....H4.....", ".....34.....", ".....34.....", "....134.....",
+             "....134.....", "....134....."},
+            kFacingLeft, 2);
+    const int placed = Cells.count() + 1;
+    letGo(); // falls from row 3 onto column 5's stack, two rows down
+    advance(20);
+    ASSERT_TRUE(fmMain->tmDrop->enabled());
+
+    // He turns round, empty-handed, and lifts the top of column 7.
+    placeHero(6, 3, kFacingRight);
+    fmMain->mmPickUp->click();
+    ASSERT_TRUE(NoshaHeld);
+    ASSERT_EQ(NoshaLayer->tag(), 4);
+    EXPECT_EQ(DropCol, 7);
+    expectInvariants(placed);
+
+    ASSERT_EQ(ticksToLand(), 3);
+    advance(200); // and the slide of column 7 ends
+    EXPECT_EQ(Cells(5, 5), 2) << cellsText();
+    EXPECT_EQ(Cells(4, 5), kEmpty);
+    EXPECT_EQ(Cells(3, 7), kEmpty) << cellsText();
+    EXPECT_EQ(Cells(4, 7), 4);
+    EXPECT_TRUE(NoshaHeld);
+    expectInvariants(placed);
+}
+
+TEST_F(DropTest, ASecondLetGoWhileAnItemFallsIsRefusedAndTheHeroKeepsHisItem) {
+    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
+             ".....1......", ".....1......"},
+            kFacingLeft, 2);
+    const int placed = Cells.count() + 2;
+    letGo();
+    advance(40);
+    const int fallingTop = fmMain->imNoshax->top();
+
+    placeHero(6, 5, kFacingRight, 3);
+    letGo();
+    EXPECT_TRUE(PickUpMode);
+    EXPECT_TRUE(NoshaHeld);
+    EXPECT_TRUE(NoshaLayer->visible());
+    EXPECT_EQ(NoshaLayer->tag(), 3);
+    EXPECT_EQ(fmMain->imNoshax->top(), fallingTop);
+    EXPECT_EQ(fmMain->imNoshax->bitmap().image(), itemSprite(2)->bitmap().image());
+    expectInvariants(placed);
+
+    ClickCounter says(fmMain->btSay, false);
+    ASSERT_EQ(ticksToLand(), 4);
+    EXPECT_EQ(DropCol, 5);
+    EXPECT_EQ(Cells(8, 7), kEmpty);
+    advance(1000);
+    EXPECT_EQ(says.count(), 1);
+    expectInvariants(placed - 1);
+}
+
+TEST_F(DropTest, AnItemThatFindsItsLandingCellTakenRestsOnTopOfIt) {
+    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
+             ".....1......", ".....1......"},
+            kFacingLeft, 2);
+    letGo();
+    advance(20 * 5); // one tick before landing on row 8, the cell under it tested free
+    ASSERT_TRUE(fmMain->tmDrop->enabled());
+    Cells(8, 5) = 4; // set there while the item was on its way
+    ASSERT_EQ(ticksToLand(), 1);
+    EXPECT_EQ(Cells(8, 5), 4);
+    EXPECT_EQ(Cells(7, 5), 2);
+    EXPECT_EQ(DropToRow, 7);
+    EXPECT_FALSE(ExploLayer->visible());
+}
+
+// After a lift the items above the gap are drawn 16 pixels lower each tick.
+TEST_F(DropTest, TheSlideDrawsTheColumnAboveTheGapLowerOnFiveTicksThenSettles) {
+    arrange({"............", "............", "............", "............", "............", "....2.......",
+             "....3.......", "....4H......"},
+            kFacingLeft);
+    fmMain->mmPickUp->click();
+    ASSERT_TRUE(NoshaHeld);
+    ASSERT_EQ(NoshaLayer->tag(), 4);
+    EXPECT_EQ(DropCol, 5);
+    const int x = 4 * 64;
+    for (int tick = 1; tick <= 5; ++tick) {
+        SCOPED_TRACE(tick);
+        advance(20);
+        const int shift = 16 * (tick - 1);
+        EXPECT_TRUE(fieldShows(x, 5 * 64 + shift, itemSprite(2)));
+        EXPECT_TRUE(fieldShows(x, 6 * 64 + shift, itemSprite(3)));
+        EXPECT_TRUE(fieldShows(x, 4 * 64 + shift, fmMain->imEmpty));
+        EXPECT_EQ(fmMain->tmRebuild->enabled(), tick < 5);
+        // A lift between two ticks hands these pictures to the carried item.
+        for (Byte kind = 1; kind <= 4; ++kind)
+            EXPECT_EQ(itemSprite(kind)->bitmap().drawMode(), tk::DrawMode::Blend);
+    }
+    EXPECT_EQ(RebuildOffset, 80);
+    EXPECT_EQ(fieldText(), "............\n............\n............\n............\n"
+                           "............\n............\n....2.......\n....3.......\n");
+    expectInvariants(3);
+}
+
+TEST_F(DropTest, ASlideOnRowOneDrawsNothingAndSettlesAfterFiveTicks) {
+    arrange({"H3..........", "33..........", "33..........", "33..........", "33..........", "33..........",
+             "33..........", "33.........."},
+            kFacingRight);
+    fmMain->mmPickUp->click();
+    ASSERT_TRUE(NoshaHeld);
+    const QImage field = fmMain->imField->bitmap().image();
+    advance(80);
+    EXPECT_TRUE(fmMain->tmRebuild->enabled());
+    EXPECT_EQ(fmMain->imField->bitmap().image(), field);
+    advance(20);
+    EXPECT_FALSE(fmMain->tmRebuild->enabled());
+    EXPECT_EQ(Cells(1, 2), kEmpty);
+    EXPECT_EQ(Cells.count(), 14);
+}
