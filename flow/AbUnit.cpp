@@ -1,6 +1,12 @@
 #include "flow/AbUnit.h"
 
+#include "flow/PicUnit.h"
+
 TfmAbout* fmAbout = nullptr;
+
+TfmAbout::TfmAbout() {
+    addHandler("Label2Click", &TfmAbout::Label2Click);
+}
 
 void TfmAbout::bindComponents() {
     Bevel1 = &get<tk::Bevel>("Bevel1");
@@ -11,4 +17,8 @@ void TfmAbout::bindComponents() {
     ProgramIcon = &get<tk::Image>("ProgramIcon");
     Label2 = &get<tk::Label>("Label2");
     Button1 = &get<tk::Button>("Button1");
+}
+
+void TfmAbout::Label2Click(tk::Component*) {
+    fmPictura->showModal();
 }

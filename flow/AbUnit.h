@@ -7,6 +7,8 @@
 
 class TfmAbout : public tk::Form {
 public:
+    TfmAbout();
+
     tk::Bevel* Bevel1 = nullptr; // left frame
     tk::Bevel* Bevel2 = nullptr; // right frame
     tk::Bevel* Bevel3 = nullptr; // bottom frame
@@ -15,6 +17,8 @@ public:
     tk::Image* ProgramIcon = nullptr;
     tk::Label* Label2 = nullptr; // the link to the sketch
     tk::Button* Button1 = nullptr;
+
+    void Label2Click(tk::Component* Sender);
 
 protected:
     void bindComponents() override;

@@ -6,10 +6,15 @@
 
 class TfmExit : public tk::Form {
 public:
+    TfmExit();
+
     tk::Bevel* Bevel1 = nullptr;
     tk::Label* Label3 = nullptr;
     tk::BitBtn* bbYes = nullptr;
     tk::BitBtn* bbNo = nullptr;
+
+    void bbYesClick(tk::Component* Sender);
+    void bbNoClick(tk::Component* Sender);
 
 protected:
     void bindComponents() override;

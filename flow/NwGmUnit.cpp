@@ -1,10 +1,38 @@
 #include "flow/NwGmUnit.h"
 
+#include "game/AnimUnit.h"
+#include "game/MainUnit.h"
+
 TfmNewGm* fmNewGm = nullptr;
+
+TfmNewGm::TfmNewGm() {
+    addHandler("bbYesClick", &TfmNewGm::bbYesClick);
+    addHandler("bbNoClick", &TfmNewGm::bbNoClick);
+}
 
 void TfmNewGm::bindComponents() {
     Bevel1 = &get<tk::Bevel>("Bevel1");
     Label3 = &get<tk::Label>("Label3");
     bbYes = &get<tk::BitBtn>("bbYes");
     bbNo = &get<tk::BitBtn>("bbNo");
+}
+
+void TfmNewGm::bbYesClick(tk::Component*) {
+    close();
+    fmMain->setEnabled(true);
+    // Untimed, this gives back the keys the question locked; timed, the
+    // level start ends the pause and puts the lock's mark back on.
+    fmMain->mmEnabler->click();
+    fmAnim->btStartgame->click();
+}
+
+void TfmNewGm::bbNoClick(tk::Component*) {
+    BackToMainWindow(*this);
+}
+
+void BackToMainWindow(tk::Form& dialog) {
+    dialog.close();
+    fmMain->setEnabled(true);
+    if (!fmMain->lbTime->visible())
+        fmMain->mmEnabler->click();
 }

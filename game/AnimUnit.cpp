@@ -92,9 +92,10 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     m.imNoshax->setVisible(false);
     m.imWord->setVisible(false);
 
-    // 10. Unlocked; an action cut short above may have left the commands locked.
+    // 10. Unlocked. The commands follow the mark at once: an action cut short
+    // above, or the lock clicked by "Да" of a paused game, left them off.
     m.mmEnabler->setChecked(true);
-    m.setActionCommandsEnabled(true);
+    m.setActionCommandsEnabled(m.mmEnabler->checked() && !m.pnPause->visible());
 
     // 11., 12.
     Cells.clear();

@@ -196,9 +196,12 @@ void TfmMain::setActionCommandsEnabled(bool enabled) {
         item->setEnabled(enabled);
 }
 
+// The five commands take keys exactly while the lock's mark is on and the
+// game is not paused: an action that ends during a pause must not give the
+// keys back, nor may "Продолжить" while such an action still runs.
 void TfmMain::mmEnablerClick(tk::Component*) {
     mmEnabler->setChecked(!mmEnabler->checked());
-    setActionCommandsEnabled(mmEnabler->checked());
+    setActionCommandsEnabled(mmEnabler->checked() && !pnPause->visible());
 }
 
 void TfmMain::mmTimeClick(tk::Component*) {
@@ -217,7 +220,7 @@ void TfmMain::btPauseClick(tk::Component*) {
 
 void TfmMain::btContiClick(tk::Component*) {
     pnPause->setVisible(false);
-    setActionCommandsEnabled(true);
+    setActionCommandsEnabled(mmEnabler->checked());
     if (lbTime->visible())
         tmTime->setEnabled(true);
 }

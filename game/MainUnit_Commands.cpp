@@ -1,26 +1,83 @@
 // The game commands.
+#include "flow/AbUnit.h"
+#include "flow/ExUnit.h"
+#include "flow/NwGmUnit.h"
 #include "game/MainUnit.h"
+#include "toolkit/help.h"
 
-void TfmMain::mmGameClick(tk::Component*) {}
+namespace {
 
-void TfmMain::mmOptionsClick(tk::Component*) {}
+// A confirmation stands over the disabled main window. A timed game has been
+// paused by its menu already; an untimed one goes on, so its keys are locked
+// until the answer.
+void AskOverMainWindow(TfmMain& m, tk::Form& confirmation) {
+    // 1.
+    m.setEnabled(false);
+    // 2.
+    if (!m.lbTime->visible())
+        m.mmEnabler->click();
+    // 3.
+    confirmation.show();
+}
 
-void TfmMain::mmHelpClick(tk::Component*) {}
+} // namespace
 
-void TfmMain::mmPauseClick(tk::Component*) {}
+// Opening any of the three menus pauses a game against the clock; so do F1
+// and F2, whose parent menu is clicked before the item.
+void TfmMain::mmGameClick(tk::Component*) {
+    btPause->click();
+}
 
-void TfmMain::mmNewGameClick(tk::Component*) {}
+void TfmMain::mmOptionsClick(tk::Component*) {
+    btPause->click();
+}
 
-void TfmMain::mmExitClick(tk::Component*) {}
+void TfmMain::mmHelpClick(tk::Component*) {
+    btPause->click();
+}
 
-void TfmMain::mmSoundClick(tk::Component*) {}
+void TfmMain::mmPauseClick(tk::Component*) {
+    btPause->click();
+}
 
-void TfmMain::N2Click(tk::Component*) {}
+void TfmMain::mmNewGameClick(tk::Component*) {
+    AskOverMainWindow(*this, *fmNewGm);
+}
 
-void TfmMain::N4Click(tk::Component*) {}
+void TfmMain::mmExitClick(tk::Component*) {
+    AskOverMainWindow(*this, *fmExit);
+}
 
-void TfmMain::ApplicationEvents1Minimize(tk::Component*) {}
+void TfmMain::mmSoundClick(tk::Component*) {
+    mmSound->setChecked(!mmSound->checked());
+    SoundOn = mmSound->checked();
+}
 
-void TfmMain::imFieldClick(tk::Component*) {}
+void TfmMain::N2Click(tk::Component*) {
+    tk::Help::instance().showContents();
+}
 
-void TfmMain::FormCloseQuery(tk::Component*, bool&) {}
+void TfmMain::N4Click(tk::Component*) {
+    fmAbout->showModal();
+}
+
+void TfmMain::ApplicationEvents1Minimize(tk::Component*) {
+    if (lbTime->visible())
+        btPause->click();
+}
+
+// The field, the win banner and the clock. The box does not pause: the clock
+// and the hero's timers run on behind it.
+void TfmMain::imFieldClick(tk::Component*) {
+    tk::Application::instance().showMessage(QStringLiteral("Управление - клавиши со стрелками и пробел"));
+}
+
+void TfmMain::FormCloseQuery(tk::Component*, bool& CanClose) {
+    // 1.
+    if (lbTime->visible())
+        btPause->click();
+    // 2. The window stays; the exit question decides.
+    CanClose = false;
+    // 3.
+    mmExit->click();
+}
