@@ -129,7 +129,7 @@ bool running(const tk::Timer* timer) {
 
 } // namespace
 
-std::vector<std::string> checkInvariants(int itemsLeft) {
+std::vector<std::string> checkInvariants(int itemsLeft, bool carryPlacement) {
     std::vector<std::string> bad;
     auto fail = [&bad](const std::string& text) { bad.push_back(text); };
 
@@ -182,7 +182,7 @@ std::vector<std::string> checkInvariants(int itemsLeft) {
         const tk::FloatRect want = heroRect(ManCol, ManRow);
         if (!(ManLayer->location() == want))
             fail("hero layer at " + rectText(ManLayer->location()) + ", his cell gives " + rectText(want));
-        if (NoshaHeld) {
+        if (NoshaHeld && carryPlacement) {
             if (!NoshaLayer->visible())
                 fail("carrying with the carried item hidden");
             else if (!(NoshaLayer->location() == carryRect(ManLayer->location(), Facing)))

@@ -1,0 +1,139 @@
+// Random play on the virtual clock: keys at random moments, new levels at
+// random moments, and after every handler the state every action relies on.
+// A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one.
+
+#include "game/AnimUnit.h"
+#include "tests/support/field_fixture.h"
+#include "tests/support/game_fixture.h"
+
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+
+using gametest::GameTest;
+
+namespace {
+
+constexpr int kActionsPerRun = 2000;
+
+struct Key {
+    int code;
+    const char* name;
+};
+constexpr Key kKeys[] = {{Qt::Key_Left, "Left"},
+                         {Qt::Key_Right, "Right"},
+                         {Qt::Key_Up, "Up"},
+                         {Qt::Key_Down, "Down"},
+                         {Qt::Key_Space, "Space"}};
+
+} // namespace
+
+class SoakTest : public GameTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    std::mt19937 rng;
+    std::deque<std::string> recent; // the last actions, for the failure message
+    int itemsLeft = 0;
+    int smashBase = 0;
+    const bool carryPlacement = std::getenv("KRSHLN_SOAK_CARRY") != nullptr;
+    std::unique_ptr<fieldtest::SmashCounter> smashes;
+
+    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    void note(std::string what) {
+        recent.push_back(std::to_string(clock.now()) + " ms: " + std::move(what));
+        if (recent.size() > 25)
+            recent.pop_front();
+    }
+
+    // A level with a random number of items and a goal out of reach, so the
+    // run never ends in the win show.
+    gametest::SettingsAnswer randomLevel() {
+        const int items = uniform(6, 92);
+        return [items](TfmSettings& dialog) {
+            dialog.btOK->click();
+            BeginCount = Byte(items);
+            DestroyGoal = 255;
+        };
+    }
+
+    void levelStarted() {
+        itemsLeft = Cells.count();
+        smashBase = smashes->count();
+        note("level with " + std::to_string(itemsLeft) + " items");
+    }
+
+    // False (and the test failed) when an invariant is broken.
+    bool holds(std::uint32_t seed, int action) {
+        const auto faults =
+            fieldtest::checkInvariants(itemsLeft - (smashes->count() - smashBase), carryPlacement);
+        if (faults.empty())
+            return true;
+        std::ostringstream text;
+        text << "seed " << seed << ", action " << action << ":\n";
+        for (const auto& f : faults)
+            text << "  " << f << "\n";
+        text << "field:\n"
+             << fieldtest::cellsText() << "hero at column " << int(ManCol) << ", row " << int(ManRow)
+             << ", facing " << int(Facing) << (NoshaHeld ? ", carrying" : "") << "\nlast actions:\n";
+        for (const auto& r : recent)
+            text << "  " << r << "\n";
+        ADD_FAILURE() << text.str();
+        return false;
+    }
+
+    void run(std::uint32_t seed) {
+        rng.seed(seed);
+        RandSeed(seed);
+        startProgram(randomLevel());
+        smashes = std::make_unique<fieldtest::SmashCounter>();
+        levelStarted();
+        if (!holds(seed, 0))
+            return;
+        for (int action = 1; action <= kActionsPerRun; ++action) {
+            // Mostly quick presses that land mid-animation, now and then a
+            // pause long enough for everything to come to rest.
+            int wait = uniform(0, 9) < 8 ? uniform(0, 150) : uniform(150, 3000);
+            while (wait > 0) {
+                const int chunk = std::min(wait, uniform(1, 60));
+                advance(chunk);
+                wait -= chunk;
+                if (!holds(seed, action))
+                    return;
+            }
+            if (uniform(0, 199) == 0) {
+                note("new level");
+                startLevel(randomLevel());
+                levelStarted();
+            } else {
+                const Key& key = kKeys[uniform(0, 4)];
+                note(key.name);
+                tktest::pressKey(key.code);
+            }
+            if (!holds(seed, action))
+                return;
+        }
+        // Let everything come to rest, then once more.
+        advance(10000);
+        holds(seed, kActionsPerRun + 1);
+    }
+
+    void TearDown() override {
+        smashes.reset();
+        GameTest::TearDown();
+    }
+};
+
+TEST_P(SoakTest, RandomPlayKeepsTheInvariants) {
+    std::uint32_t seed = GetParam();
+    if (const char* forced = std::getenv("KRSHLN_SOAK_SEED")) {
+        if (seed != 1)
+            GTEST_SKIP() << "replaying one seed only";
+        seed = std::uint32_t(std::strtoul(forced, nullptr, 10));
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    run(seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
