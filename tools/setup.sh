@@ -11,6 +11,7 @@ KRSHLN_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick
     fonts-liberation fonts-dejavu-core fonts-comic-neue fonts-urw-base35
     sox espeak-ng
+    dpkg-dev appstream desktop-file-utils
 )
 
 krshln_install_packages() {
