@@ -65,9 +65,9 @@ protected:
         itemsPlaced = Cells.count() + (carried ? 1 : 0);
     }
 
-    // Between two handlers; nothing is smashed in these tests.
-    void expectInvariants() {
-        for (const std::string& fault : fieldtest::checkInvariants(itemsPlaced))
+    // Between two handlers.
+    void expectInvariants(int smashed = 0) {
+        for (const std::string& fault : fieldtest::checkInvariants(itemsPlaced - smashed))
             ADD_FAILURE() << fault << "\n" << fieldText();
     }
 
@@ -180,6 +180,20 @@ TEST_F(CarryTest, ALiftTakesTheItemInFrontInTheHerosOwnRow) {
             fmMain->imField->bitmap().image().copy((c.frontCol - 1) * 64, (c.frontRow - 1) * 64, 64, 64),
             fmMain->imEmpty->bitmap().image());
         EXPECT_FALSE(fmMain->tmReturn->enabled());
+
+        // The slide ends with the column settled: the items above stand one cell lower.
+        advance(100);
+        EXPECT_FALSE(fmMain->tmRebuild->enabled());
+        int inFront = 0, itemsBefore = 0;
+        for (int r = 1; r <= kRows; ++r) {
+            inFront += Cells(r, c.frontCol) != kEmpty;
+            itemsBefore += before[std::size_t((r - 1) * 13 + c.frontCol - 1)] != '.';
+        }
+        EXPECT_EQ(inFront, itemsBefore - 1);
+        for (int r = kRows - inFront + 1; r <= kRows; ++r)
+            EXPECT_NE(Cells(r, c.frontCol), kEmpty) << "row " << r;
+        if (c.midStep == 0)
+            expectInvariants();
     }
 }
 
@@ -385,7 +399,11 @@ TEST_F(CarryTest, SettingDownTakesTheFirstRuleThatFits) {
             break;
         case Fall:
             // The drop has the item now: the field stays as it is until it lands.
-            EXPECT_FALSE(PickUpMode);
+            expectEmptyHanded();
+            EXPECT_TRUE(fmMain->tmDrop->enabled());
+            EXPECT_TRUE(fmMain->tmReturn->enabled());
+            EXPECT_TRUE(shows(ManLayer, c.facing == 0 ? fmAnim0->imLeftDn : fmAnim0->imRightDn));
+            expectInvariants();
             break;
         case Refuse:
             expectCarrying(c.kind);
@@ -601,4 +619,103 @@ TEST_F(CarryTest, RaisingTheItemForAClimbMovesItAheadWhenTheClimbCanStart) {
         EXPECT_EQ(fieldText(), before);
         expectCarrying(4);
     }
+}
+
+TEST_F(CarryTest, ALetFallItemStaysOrSmashesByItsHeightAndTheHeroStandsAgain) {
+    const struct {
+        const char* what;
+        int row;
+        int smashes;
+        Byte landed; // what row 8 of the front column holds at the end
+    } cases[] = {
+        {"from row 6, two rows: it stays", 6, 0, 3},
+        {"from row 5, three rows: it smashes", 5, 1, kEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        std::string field(8 * 13, '.');
+        for (int r = 1; r <= kRows; ++r)
+            field[std::size_t(r * 13 - 1)] = '\n';
+        for (int r = c.row + 1; r <= kRows; ++r)
+            field[std::size_t((r - 1) * 13 + 6)] = '4';
+        arrange(field, 7, c.row, 1, 3);
+        fieldtest::SmashCounter smashes;
+
+        fmMain->mmPickUp->click();
+        advance(399);
+        EXPECT_TRUE(shows(ManLayer, fmAnim0->imRightDn));
+        advance(1);
+        EXPECT_TRUE(shows(ManLayer, fmAnim->imRightB));
+        advance(3000);
+
+        EXPECT_EQ(smashes.count(), c.smashes);
+        EXPECT_EQ(Cells(8, 8), c.landed);
+        expectEmptyHanded();
+        expectInvariants(c.smashes);
+    }
+}
+
+TEST_F(CarryTest, WhileAnItemFallsTheHeroMayLiftAnotherButNotLetItFall) {
+    // He stands on column 5; column 4 beside him, column 6 empty below him.
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "...2........\n"
+            "...21.......\n"
+            "...21.......\n"
+            "...21.......\n",
+            5, 5, 1, 3);
+    fieldtest::SmashCounter smashes;
+
+    fmMain->mmPickUp->click(); // the first falls down column 6
+    ASSERT_TRUE(fmMain->tmDrop->enabled());
+    fmMain->mmBTLeft->click(); // turning takes no time
+    fmMain->mmPickUp->click(); // lifts from column 4
+    expectCarrying(2);
+    fmMain->mmBTRight->click();
+    fmMain->mmPickUp->click(); // would start a second drop: refused
+    expectCarrying(2);
+    EXPECT_EQ(drops->count, 1);
+    EXPECT_TRUE(shows(ManLayer, fmAnim->CarryRightFrame2));
+
+    // The first lands where it was let go and smashes; the second is still in the hands.
+    advance(2000);
+    EXPECT_EQ(smashes.count(), 1);
+    expectCarrying(2);
+    expectInvariants(1);
+
+    // Now nothing falls, and the same press lets it go.
+    fmMain->mmPickUp->click();
+    EXPECT_EQ(drops->count, 2);
+    advance(2000);
+    EXPECT_EQ(smashes.count(), 2);
+    expectEmptyHanded();
+    expectInvariants(2);
+}
+
+TEST_F(CarryTest, AnItemLiftedDuringAColumnSlideShowsBlended) {
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "....1.......\n"
+            "....3.2.....\n",
+            6, 8, 0);
+    fmMain->mmPickUp->click(); // lifts the 3 and starts the slide of column 5
+    advance(20);
+    fmMain->mmPickUp->click(); // puts it back into the gap
+    advance(20);               // the slide's next tick
+    ASSERT_TRUE(fmMain->tmRebuild->enabled());
+
+    fmMain->mmBTRight->click();
+    fmMain->mmPickUp->click(); // the 2 on the other side
+    expectCarrying(2);
+    EXPECT_EQ(NoshaLayer->bitmap().drawMode(), tk::DrawMode::Blend);
+    advance(200);
+    expectInvariants();
+    EXPECT_EQ(NoshaLayer->bitmap().drawMode(), tk::DrawMode::Blend);
 }
