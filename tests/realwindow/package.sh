@@ -37,7 +37,7 @@ package_cleanup() {
 trap package_cleanup EXIT
 
 # --- Build the package.
-out=$KRSHLN_BUILD/package
+out=$KRSHLN_BUILD/deb
 rm -f "$out"/krshln_*.deb
 cpack -G DEB -B "$out" --config "$KRSHLN_BUILD/CPackConfig.cmake" >"$RW_OUT/cpack.log" 2>&1 ||
     fail "cpack failed (see $RW_OUT/cpack.log)"
