@@ -389,3 +389,39 @@ TEST_F(DropTest, ASlideOnRowOneDrawsNothingAndSettlesAfterFiveTicks) {
     EXPECT_EQ(Cells(1, 2), kEmpty);
     EXPECT_EQ(Cells.count(), 14);
 }
+
+// The whole road from the key: Space over an empty column lets the item go,
+// the hero shows his drop picture until he stands again, the item smashes and
+// the progress bar counts it once the explosion is over.
+TEST_F(DropTest, SpaceOverAnEmptyColumnThrowsTheItemDownAndItsSmashIsCounted) {
+    arrange({"............", "............", "............", "............", "......H.....", "......4.....",
+             "......4.....", "......4....."},
+            kFacingRight, 1);
+    const int counted = fmMain->pbDestruct->position();
+    const int placed = Cells.count() + 1;
+    tktest::pressKey(Qt::Key_Space);
+    ASSERT_TRUE(fmMain->tmDrop->enabled());
+    EXPECT_FALSE(NoshaHeld);
+    expectInvariants(placed);
+
+    // Pictures of the hero by time since the key.
+    const struct {
+        int at;
+        const tk::ImageView* hero;
+    } timeline[] = {{0, fmAnim0->imRightDn}, {399, fmAnim0->imRightDn}, {400, fmAnim->imRightB}};
+    int now = 0;
+    for (const auto& point : timeline) {
+        advance(point.at - now);
+        now = point.at;
+        EXPECT_TRUE(shows(*ManLayer, point.hero)) << point.at << " ms";
+    }
+    // Landed after 120 ms; the explosion ends 840 ms later.
+    advance(120 + 839 - now);
+    EXPECT_EQ(fmMain->pbDestruct->position(), counted);
+    EXPECT_TRUE(ExploLayer->visible());
+    advance(1);
+    EXPECT_FALSE(ExploLayer->visible());
+    EXPECT_EQ(fmMain->pbDestruct->position(), counted + 1);
+    EXPECT_EQ(Cells(8, 8), kEmpty);
+    expectInvariants(placed - 1);
+}
