@@ -434,19 +434,25 @@ TEST_F(IdleTest, AGuardStopsTheCycleWhereItStoodUntilTheNextArrival) {
 }
 
 TEST_F(IdleTest, AWalkCutsTheCycleShort) {
-    arriveOnTop(kFacingRight);
+    fieldtest::arrange({"....H.......", "...111......", "...111......", "...111......", "...111......",
+                        "...111......", "...111......", "...111......"},
+                       kFacingRight);
+    fmMain->tmLookAtMe->setEnabled(true);
     advance(4100);
     ASSERT_TRUE(heroShows(fmAnim0->imLookatme1));
-    // The walk timer counts as running however far its steps are.
-    fmMain->tmMove->setInterval(0);
-    fmMain->tmMove->setEnabled(true);
+    tktest::pressKey(Qt::Key_Right);
+    ASSERT_TRUE(fmMain->tmMove->enabled());
     advance(100);
+    // The tick during the walk shows the standing sprite and waits the long interval.
     EXPECT_TRUE(heroShows(fmAnim->imRightB));
     EXPECT_EQ(LookPhase, 0);
     EXPECT_EQ(fmMain->tmLookAtMe->interval(), 4000);
-    fmMain->tmMove->setEnabled(false);
-    advance(3999);
+    advance(3000);
+    ASSERT_FALSE(fmMain->tmMove->enabled());
+    ASSERT_EQ(ManCol, 6);
+    EXPECT_TRUE(heroShows(fmAnim->imRightB));
+    advance(999);
     EXPECT_TRUE(heroShows(fmAnim->imRightB));
     advance(1);
-    EXPECT_TRUE(heroShows(fmAnim0->imLookatme0));
+    EXPECT_TRUE(heroShows(fmAnim0->imLookatme0)) << "the next cycle starts from its first phase";
 }
