@@ -126,6 +126,24 @@ TEST_F(ClockTest, LeavesTheTopRightCornerToTheHeroAtTheNextTick) {
     }
 }
 
+TEST_F(ClockTest, ReturnsToTheRightOnceTheHeroStepsOutOfTheCorner) {
+    startProgram(timed(5, 0));
+    fieldtest::arrange({"............", ".........H..", "........111.", "........111.", "........111.",
+                        "........111.", "........111.", "........111."},
+                       fieldtest::kFacingRight);
+    advance(100);
+    ASSERT_EQ(fmMain->lbTime->left(), 10);
+    tktest::pressKey(Qt::Key_Left); // turns him
+    advance(1000);
+    ASSERT_EQ(ManCol, 10);
+    EXPECT_EQ(fmMain->lbTime->left(), 10);
+    tktest::pressKey(Qt::Key_Left); // one step to column 9
+    advance(1000);
+    ASSERT_EQ(ManCol, 9);
+    ASSERT_EQ(ManRow, 2);
+    EXPECT_EQ(fmMain->lbTime->left(), 632);
+}
+
 TEST_F(ClockTest, AnUntimedGameHasNoClockAndIsNeverLost) {
     startProgram(untimed());
     EXPECT_FALSE(fmMain->lbTime->visible());
