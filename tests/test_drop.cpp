@@ -331,19 +331,39 @@ TEST_F(DropTest, ASecondLetGoWhileAnItemFallsIsRefusedAndTheHeroKeepsHisItem) {
     expectInvariants(placed - 1);
 }
 
-TEST_F(DropTest, AnItemThatFindsItsLandingCellTakenRestsOnTopOfIt) {
-    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
-             ".....1......", ".....1......"},
-            kFacingLeft, 2);
-    letGo();
-    advance(20 * 5); // one tick before landing on row 8, the cell under it tested free
-    ASSERT_TRUE(fmMain->tmDrop->enabled());
-    Cells(8, 5) = 4; // set there while the item was on its way
-    ASSERT_EQ(ticksToLand(), 1);
-    EXPECT_EQ(Cells(8, 5), 4);
-    EXPECT_EQ(Cells(7, 5), 2);
-    EXPECT_EQ(DropToRow, 7);
-    EXPECT_FALSE(ExploLayer->visible());
+// Nothing the hero does can fill the column under a falling item, but should
+// anything, the item must neither overwrite an item nor leave the grid.
+TEST_F(DropTest, AnItemWhoseLandingCellIsTakenRestsAboveItOrSmashesWhenTheColumnIsFull) {
+    const struct {
+        const char* name;
+        int filledFrom; // rows filledFrom … 8 of column 5 are set meanwhile
+        int restsOn;    // 0: nowhere, it smashes
+    } cases[] = {{"the landing cell", 8, 7}, {"the whole column", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startProgram();
+        arrange({"............", "............", "............", "............", ".....H......",
+                 ".....1......", ".....1......", ".....1......"},
+                kFacingLeft, 2);
+        ClickCounter smashes(fmMain->btExplode, true);
+        const int placed = Cells.count() + 1;
+        letGo();
+        advance(20 * 5); // one tick before landing on row 8, the cell under it tested free
+        ASSERT_TRUE(fmMain->tmDrop->enabled());
+        for (int r = c.filledFrom; r <= kRows; ++r)
+            Cells(r, 5) = 4;
+        const int added = kRows - c.filledFrom + 1;
+        ASSERT_EQ(ticksToLand(), 1);
+        for (int r = c.filledFrom; r <= kRows; ++r)
+            EXPECT_EQ(Cells(r, 5), 4) << r;
+        if (c.restsOn != 0) {
+            EXPECT_EQ(Cells(c.restsOn, 5), 2);
+            EXPECT_EQ(DropToRow, c.restsOn);
+        }
+        EXPECT_EQ(smashes.count(), c.restsOn == 0 ? 1 : 0);
+        expectInvariants(placed + added - smashes.count());
+    }
 }
 
 // After a lift the items above the gap are drawn 16 pixels lower each tick.
