@@ -1,6 +1,7 @@
 // Random play on the virtual clock: keys at random moments, new levels at
 // random moments, and after every handler the state every action relies on.
-// A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one.
+// A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one,
+// KRSHLN_SOAK_STRICT=1 adds the checks of directed tests.
 
 #include "game/AnimUnit.h"
 #include "tests/support/field_fixture.h"
@@ -36,7 +37,7 @@ protected:
     std::deque<std::string> recent; // the last actions, for the failure message
     int itemsLeft = 0;
     int smashBase = 0;
-    const bool carryPlacement = std::getenv("KRSHLN_SOAK_CARRY") != nullptr;
+    const bool strict = std::getenv("KRSHLN_SOAK_STRICT") != nullptr;
     std::unique_ptr<fieldtest::SmashCounter> smashes;
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -66,8 +67,7 @@ protected:
 
     // False (and the test failed) when an invariant is broken.
     bool holds(std::uint32_t seed, int action) {
-        const auto faults =
-            fieldtest::checkInvariants(itemsLeft - (smashes->count() - smashBase), carryPlacement);
+        const auto faults = fieldtest::checkInvariants(itemsLeft - (smashes->count() - smashBase), strict);
         if (faults.empty())
             return true;
         std::ostringstream text;

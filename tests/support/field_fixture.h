@@ -56,10 +56,11 @@ std::string cellsText();
 
 // What must hold between any two handlers; each violation is one line of text.
 // `itemsLeft` (placed minus smashed so far) is checked against the items in the
-// field, in the hands and falling, unless it is negative. With
-// `carryPlacement`, a carrying hero at rest must also show his item at his
-// hands (a lift during a climb leaves it behind, so random play leaves it out).
-std::vector<std::string> checkInvariants(int itemsLeft = -1, bool carryPlacement = true);
+// field, in the hands and falling, unless it is negative. `strict` adds what
+// holds in directed tests but not always in random play: a hero at rest stands
+// on something and shows a carried item at his hands (a lift during a climb
+// takes away what he climbs onto, and leaves the item a cell behind).
+std::vector<std::string> checkInvariants(int itemsLeft = -1, bool strict = true);
 
 // A test counts smashed items by watching fmMain->btExplode; the counter
 // wraps the button's click handler and restores it when it goes.
