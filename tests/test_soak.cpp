@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@ protected:
     std::deque<std::string> recent; // the last actions, for the failure message
     int itemsLeft = 0;
     int smashBase = 0;
+    int levels = 0;
     const bool strict = std::getenv("KRSHLN_SOAK_STRICT") != nullptr;
     std::unique_ptr<fieldtest::SmashCounter> smashes;
 
@@ -53,6 +55,9 @@ protected:
     gametest::SettingsAnswer randomLevel() {
         const int items = uniform(6, 92);
         return [items](TfmSettings& dialog) {
+            // Untimed: a lost game would leave the keys to the lose dialog.
+            if (dialog.cbByTime->checked())
+                dialog.cbByTime->toggle();
             dialog.btOK->click();
             BeginCount = Byte(items);
             DestroyGoal = 255;
@@ -60,6 +65,7 @@ protected:
     }
 
     void levelStarted() {
+        ++levels;
         itemsLeft = Cells.count();
         smashBase = smashes->count();
         note("level with " + std::to_string(itemsLeft) + " items");
@@ -68,10 +74,17 @@ protected:
     // False (and the test failed) when an invariant is broken.
     bool holds(std::uint32_t seed, int action) {
         const auto faults = fieldtest::checkInvariants(itemsLeft - (smashes->count() - smashBase), strict);
-        if (faults.empty())
+        // Every smashed item is counted once, when its explosion ends or
+        // when the next smash cuts it short.
+        const int smashed = smashes->count() - smashBase;
+        const int pending = fmMain->tmExplo->enabled() ? 1 : 0;
+        if (faults.empty() && fmMain->pbDestruct->position() == smashed - pending)
             return true;
         std::ostringstream text;
         text << "seed " << seed << ", action " << action << ":\n";
+        if (fmMain->pbDestruct->position() != smashed - pending)
+            text << "  progress " << fmMain->pbDestruct->position() << " after " << smashed << " smashed, "
+                 << pending << " exploding\n";
         for (const auto& f : faults)
             text << "  " << f << "\n";
         text << "field:\n"
@@ -116,7 +129,8 @@ protected:
         }
         // Let everything come to rest, then once more.
         advance(10000);
-        holds(seed, kActionsPerRun + 1);
+        if (holds(seed, kActionsPerRun + 1))
+            std::cout << "seed " << seed << ": " << levels << " levels, " << smashes->count() << " smashed\n";
     }
 
     void TearDown() override {

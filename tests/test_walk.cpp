@@ -17,25 +17,6 @@ namespace {
 constexpr Rows kFloorOnly = {"............", "............", "............", "............",
                              "............", "............", "............", "............"};
 
-// Counts the clicks on a hidden button, still running its handler.
-class ClickCounter {
-public:
-    explicit ClickCounter(tk::Button* button) : button_(button), original_(button->onClick) {
-        button_->onClick = [this](tk::Component* sender) {
-            ++count_;
-            if (original_)
-                original_(sender);
-        };
-    }
-    ~ClickCounter() { button_->onClick = original_; }
-    int count() const { return count_; }
-
-private:
-    tk::Button* button_;
-    tk::Handler original_;
-    int count_ = 0;
-};
-
 } // namespace
 
 class WalkTest : public GameTest {

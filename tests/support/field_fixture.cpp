@@ -194,17 +194,20 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
     return bad;
 }
 
-SmashCounter::SmashCounter() : original_(fmMain->btExplode->onClick) {
-    fmMain->btExplode->onClick = [this](tk::Component* sender) {
+ClickCounter::ClickCounter(tk::Button* button) : button_(button), original_(button->onClick) {
+    button_->onClick = [this](tk::Component* sender) {
         ++count_;
         if (original_)
             original_(sender);
     };
 }
 
-SmashCounter::~SmashCounter() {
+ClickCounter::~ClickCounter() {
+    // The forms may be gone already at the end of a test.
     if (fmMain)
-        fmMain->btExplode->onClick = original_;
+        button_->onClick = original_;
 }
+
+SmashCounter::SmashCounter() : ClickCounter(fmMain->btExplode) {}
 
 } // namespace fieldtest

@@ -3,6 +3,7 @@
 // checks that must hold between any two of the game's handlers.
 
 #include "game/Vars.h"
+#include "toolkit/controls.h"
 #include "toolkit/imageview.h"
 
 #include <array>
@@ -62,19 +63,26 @@ std::string cellsText();
 // takes away what he climbs onto, and leaves the item a cell behind).
 std::vector<std::string> checkInvariants(int itemsLeft = -1, bool strict = true);
 
-// A test counts smashed items by watching fmMain->btExplode; the counter
-// wraps the button's click handler and restores it when it goes.
-class SmashCounter {
+// Counts the clicks on a hidden button while still running its handler;
+// the button gets its handler back when the counter goes.
+class ClickCounter {
 public:
-    SmashCounter();
-    ~SmashCounter();
-    SmashCounter(const SmashCounter&) = delete;
-    SmashCounter& operator=(const SmashCounter&) = delete;
+    explicit ClickCounter(tk::Button* button);
+    ~ClickCounter();
+    ClickCounter(const ClickCounter&) = delete;
+    ClickCounter& operator=(const ClickCounter&) = delete;
     int count() const { return count_; }
 
 private:
+    tk::Button* button_;
     int count_ = 0;
     std::function<void(tk::Component*)> original_;
+};
+
+// Smashed items, counted at fmMain->btExplode.
+class SmashCounter : public ClickCounter {
+public:
+    SmashCounter();
 };
 
 } // namespace fieldtest
