@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # The main window's confirmations in a real window: F2 asks about a new game
 # over the main window, Esc answers "Нет" and the game goes on; F2 and Enter
-# bring up the difficulty dialog of the next game; the "Игра" menu opened by
-# the keyboard leads to "Выход", whose "Да" ends the program.
+# bring up the difficulty dialog of the next game; the About box opens the
+# sketch of the hero from its link; "Продолжить" ends the pause the menu
+# began; the "Игра" menu leads to "Выход", whose "Да" ends the program.
 . "$(dirname "$0")/common.bash"
 
 DIALOG="Выберите уровень сложности"
 MAIN="Крушилон от Wexmoor"
 NEWGAME="Новая игра"
 EXIT="Выход из программы"
+ABOUT="О программе"
+ART=$(dirname "$0")/../../resources/art
 
 fail() {
     echo "FAIL: $*" >&2
     rw_screenshot commands-failure || true
     exit 1
+}
+
+# How many pixels of the pause panel's navy caption "Пауза в игре" a screenshot
+# shows (X, Y and bar: the main window's place and its menu bar's height).
+navy() {
+    convert "$RW_OUT/$1.png" -crop "240x50+$((X + 1 + 208 + 60))+$((Y + bar + 1 + 148 + 40))" +repage \
+        -fill white +opaque "rgb(0,0,128)" -fill black -opaque "rgb(0,0,128)" \
+        -format "%[fx:int(w*h*(1-mean)+0.5)]" info:
 }
 
 activate() {
@@ -58,8 +69,48 @@ activate "$question"
 rw_key Return
 play "second game"
 
-# The "Игра" menu from the keyboard, up to its last item "Выход".
+# "О программе" from the "Справка" menu; its link opens the sketch over the
+# box, Esc closes the sketch and Enter ("Играть !") the box. (The menu bar
+# keeps the keyboard after a menu opened by F10 has closed, so the rest is
+# done with the mouse.)
 rw_key F10
+sleep 0.3
+rw_key Right Right Up Return
+about=$(rw_wait_window "$ABOUT") || fail "the menu did not open the About box"
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$about")"
+xdotool mousemove $((X + 504 + 12)) $((Y + 176 + 8)) click 1
+sketch=$(rw_wait_window "fmPictura") || fail "the link did not open the sketch"
+sleep 0.5
+rw_screenshot commands-sketch
+eval "$(xdotool getwindowgeometry --shell "$sketch")"
+[ "$WIDTH" -eq 372 ] && [ "$HEIGHT" -eq 281 ] || fail "the sketch window is ${WIDTH}x${HEIGHT}"
+# The sketch shows whole and on top, apart from its close button's corner.
+convert "$RW_OUT/commands-sketch.png" -crop "330x240+${X}+$((Y + 40))" +repage "$RW_OUT/sketch-shown.png"
+convert "$ART/fmPictura/Image1.png" -crop "330x240+0+40" +repage "$RW_OUT/sketch-art.png"
+differ=$(compare -metric AE "$RW_OUT/sketch-shown.png" "$RW_OUT/sketch-art.png" null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "the sketch on screen differs from its picture in $differ pixels"
+activate "$sketch"
+rw_key Escape
+rw_window_gone "fmPictura" || fail "Esc left the sketch up"
+xdotool search --onlyvisible --name "^${ABOUT}\$" >/dev/null || fail "the About box closed with the sketch"
+activate "$about"
+rw_key Return
+rw_window_gone "$ABOUT" || fail "Enter left the About box up"
+rw_game_running || fail "the game ended with the About box"
+
+# The menu paused the game; "Продолжить", clicked with the mouse, resumes it.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+bar=$((HEIGHT - 526))
+rw_screenshot commands-paused
+[ "$(navy commands-paused)" -gt 50 ] || fail "no pause panel after the menu"
+xdotool mousemove $((X + 1 + 208 + 112 + 60)) $((Y + bar + 1 + 148 + 138 + 16)) click 1
+sleep 0.5
+rw_screenshot commands-resumed
+[ "$(navy commands-resumed)" -eq 0 ] || fail "the pause panel stayed after \"Продолжить\""
+
+# "Игра" opened with the mouse, then its last item "Выход" from the keyboard.
+xdotool mousemove $((X + 22)) $((Y + bar / 2)) click 1
 sleep 0.3
 rw_key Up Return
 question=$(rw_wait_window "$EXIT") || fail "the menu did not lead to the exit question"
