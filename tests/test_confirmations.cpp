@@ -251,3 +251,51 @@ TEST_F(ConfirmationTest, ANewGameFromAPausedGameStartsWithLiveKeys) {
     tktest::pressKey(Qt::Key_Left);
     EXPECT_EQ(lefts, 1);
 }
+
+// In an untimed game the question clicks the lock too; an action that holds
+// the lock (a step down, a fall) before or during the question must end with
+// the keys locked exactly while it still runs.
+TEST_F(ConfirmationTest, AnActionsLockAndTheQuestionsLockInterleaveInAnUntimedGame) {
+    enum Event { ActionStarts, ActionEnds, Ask, No };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+    } cases[] = {
+        {"the action ends during the question", {ActionStarts, Ask, ActionEnds, No}},
+        {"the action outlasts the question", {ActionStarts, Ask, No, ActionEnds}},
+        {"the action starts during the question", {Ask, ActionStarts, ActionEnds, No}},
+        {"the action starts and outlasts it", {Ask, ActionStarts, No, ActionEnds}},
+        {"asked twice", {Ask, No, Ask, No}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram(game(false));
+        TfmMain& m = *fmMain;
+        bool acting = false, asking = false;
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            switch (c.events[i]) {
+            case ActionStarts:
+            case ActionEnds:
+                acting = c.events[i] == ActionStarts;
+                m.mmEnabler->click();
+                break;
+            case Ask:
+                asking = true;
+                m.mmGame->click();
+                m.mmNewGame->click();
+                break;
+            case No:
+                asking = false;
+                fmNewGm->bbNo->click();
+                break;
+            }
+            EXPECT_EQ(m.enabled(), !asking) << "after event " << i;
+            if (!asking) {
+                EXPECT_EQ(controlsLive(), !acting) << "after event " << i;
+            }
+        }
+        EXPECT_TRUE(controlsLive());
+        EXPECT_TRUE(m.mmEnabler->checked());
+        restart();
+    }
+}
