@@ -300,16 +300,26 @@ TEST_F(CommandTest, F10OpensTheFirstMenuWhichClicksIt) {
     EXPECT_EQ(pressOnMain(Qt::Key_F10), Clicks{});
 }
 
-TEST_F(CommandTest, TheMenuBarKeepsTheArrowsWhileItHasTheKeyboard) {
+TEST_F(CommandTest, TheMenuBarKeepsTheArrowsWhileItNavigatesAndGivesThemBackAfter) {
+    QCoreApplication::processEvents();
+    delete sink; // the game's window has nothing else that takes the keyboard
+    sink = nullptr;
     QMenuBar* bar = main->menu()->bar();
-    QCoreApplication::processEvents(); // the window system activates the window
-    bar->setFocus();                   // as Alt leaves it
-    ASSERT_EQ(QApplication::focusWidget(), bar);
+    pressKey(Qt::Key_F10);
+    QMenu* game = bar->actions()[0]->menu();
+    ASSERT_TRUE(game->isVisible());
+    pressKey(Qt::Key_Escape, Qt::NoModifier, game); // closes the menu, the bar stays highlighted
+    ASSERT_NE(bar->activeAction(), nullptr);
     main->clicks.clear();
-    pressKey(Qt::Key_Left, Qt::NoModifier, bar);
+    pressKey(Qt::Key_Left);
     EXPECT_EQ(main->clicks, Clicks{});
-    sink->setFocus();
-    EXPECT_EQ(pressOnMain(Qt::Key_Left), Clicks{"mmBTLeft"});
+    if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        pressKey(Qt::Key_Escape, Qt::NoModifier, open);
+    pressKey(Qt::Key_Escape); // leaves the bar
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    main->clicks.clear();
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(main->clicks, Clicks{"mmBTLeft"});
 }
 
 TEST_F(CommandTest, TheCheckMarkFollowsTheItemNotQt) {

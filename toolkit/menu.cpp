@@ -319,12 +319,16 @@ public:
     using QObject::QObject;
 
 protected:
+    static bool navigating(const QMenuBar* bar) { return bar && bar->activeAction(); }
+
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
-        // An open popup menu, or the menu bar after Alt, has the keyboard to itself.
-        if (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(receiver) ||
-            qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+        // An open popup menu, or the menu bar while it highlights an item, has the
+        // keyboard to itself. A bar that kept the focus after its menu closed does
+        // not: the game's keys would be lost until something else took the focus.
+        if (QApplication::activePopupWidget() || navigating(qobject_cast<QMenuBar*>(receiver)) ||
+            navigating(qobject_cast<QMenuBar*>(QApplication::focusWidget())))
             return false;
         // Keys of other programs' windows (the help viewer) are theirs.
         if (!Form::ofWindow(static_cast<QWidget*>(receiver)->window()))
