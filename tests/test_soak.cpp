@@ -18,17 +18,19 @@ using gametest::GameTest;
 
 namespace {
 
-constexpr int kActionsPerRun = 2000;
+constexpr int kActionsPerRun = 3000;
 
 struct Key {
     int code;
     const char* name;
+    int weight;
 };
-constexpr Key kKeys[] = {{Qt::Key_Left, "Left"},
-                         {Qt::Key_Right, "Right"},
-                         {Qt::Key_Up, "Up"},
-                         {Qt::Key_Down, "Down"},
-                         {Qt::Key_Space, "Space"}};
+// Down comes seldom, so the hero stays high long enough for a throw to smash.
+constexpr Key kKeys[] = {{Qt::Key_Left, "Left", 3},
+                         {Qt::Key_Right, "Right", 3},
+                         {Qt::Key_Up, "Up", 3},
+                         {Qt::Key_Down, "Down", 1},
+                         {Qt::Key_Space, "Space", 3}};
 
 } // namespace
 
@@ -43,6 +45,19 @@ protected:
     std::unique_ptr<fieldtest::SmashCounter> smashes;
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    const Key& pickKey() {
+        int total = 0;
+        for (const Key& k : kKeys)
+            total += k.weight;
+        int pick = uniform(0, total - 1);
+        for (const Key& k : kKeys) {
+            if (pick < k.weight)
+                return k;
+            pick -= k.weight;
+        }
+        return kKeys[0];
+    }
 
     void note(std::string what) {
         recent.push_back(std::to_string(clock.now()) + " ms: " + std::move(what));
@@ -64,9 +79,43 @@ protected:
         };
     }
 
+    // Random fields seldom lift the hero high enough for a throw to smash, so
+    // two levels in three are rebuilt: a staircase rising from beside the
+    // hero, or a tower he stands on between a full column to lift from and an
+    // empty one to throw into. Either may be mirrored.
+    void rebuildSomeLevels() {
+        const int kind = uniform(0, 2);
+        if (kind == 0)
+            return;
+        const bool mirrored = uniform(0, 1) == 0;
+        auto column = [mirrored](int col) { return mirrored ? kCols + 1 - col : col; };
+        auto stack = [this](int col, int height) {
+            for (int row = kRows; row > kRows - height; --row)
+                Cells(row, col) = Byte(uniform(1, 4));
+        };
+        const Byte carried = uniform(0, 2) == 0 ? kEmpty : Byte(uniform(1, 4));
+        const Byte towardHigh = mirrored ? fieldtest::kFacingLeft : fieldtest::kFacingRight;
+        Cells.clear();
+        if (kind == 1) {
+            for (int step = 1; step <= 6; ++step)
+                stack(column(1 + step), step);
+            fieldtest::placeHero(column(1), kRows, towardHigh, carried);
+            note("staircase");
+        } else {
+            stack(column(6), 5);
+            stack(column(7), kRows);
+            for (int col = 8; col <= kCols; ++col)
+                stack(column(col), uniform(0, 4));
+            fieldtest::placeHero(column(6), 3, towardHigh, carried);
+            note("tower");
+        }
+        SettleAndRedraw();
+    }
+
     void levelStarted() {
+        rebuildSomeLevels();
         ++levels;
-        itemsLeft = Cells.count();
+        itemsLeft = Cells.count() + (NoshaHeld ? 1 : 0);
         smashBase = smashes->count();
         note("level with " + std::to_string(itemsLeft) + " items");
     }
@@ -101,6 +150,7 @@ protected:
         RandSeed(seed);
         startProgram(randomLevel());
         smashes = std::make_unique<fieldtest::SmashCounter>();
+        fieldtest::ButtonClicks drops(fmMain->btDropLeft);
         levelStarted();
         if (!holds(seed, 0))
             return;
@@ -115,12 +165,32 @@ protected:
                 if (!holds(seed, action))
                     return;
             }
-            if (uniform(0, 199) == 0) {
+            if (uniform(0, 99) == 0) {
                 note("new level");
                 startLevel(randomLevel());
                 levelStarted();
+            } else if (uniform(0, 14) == 0) {
+                // Turn, lift, turn back, throw, once or again in quick
+                // succession: the way to a throw while an item still falls
+                // and to a smash while another still explodes.
+                const bool left = uniform(0, 1) == 0;
+                const int turn = left ? Qt::Key_Left : Qt::Key_Right,
+                          back = left ? Qt::Key_Right : Qt::Key_Left;
+                const int rounds = uniform(1, 3);
+                note(std::string(left ? "Left Space Right Space" : "Right Space Left Space") + " x" +
+                     std::to_string(rounds));
+                for (int round = 0; round < rounds; ++round) {
+                    for (int key : {turn, int(Qt::Key_Space), back, int(Qt::Key_Space)}) {
+                        tktest::pressKey(key);
+                        if (!holds(seed, action))
+                            return;
+                        advance(uniform(1, 80));
+                        if (!holds(seed, action))
+                            return;
+                    }
+                }
             } else {
-                const Key& key = kKeys[uniform(0, 4)];
+                const Key& key = pickKey();
                 note(key.name);
                 tktest::pressKey(key.code);
             }
@@ -130,7 +200,8 @@ protected:
         // Let everything come to rest, then once more.
         advance(10000);
         if (holds(seed, kActionsPerRun + 1))
-            std::cout << "seed " << seed << ": " << levels << " levels, " << smashes->count() << " smashed\n";
+            std::cout << "seed " << seed << ": " << levels << " levels, " << drops.count() << " dropped, "
+                      << smashes->count() << " smashed\n";
     }
 
     void TearDown() override {
@@ -150,4 +221,4 @@ TEST_P(SoakTest, RandomPlayKeepsTheInvariants) {
     run(seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));

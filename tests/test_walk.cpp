@@ -346,7 +346,7 @@ TEST_F(WalkTest, AStepEndingOverAGapHandsOverToTheFall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrange(c.field, c.facing);
-        ClickCounter down(fmMain->btDown);
+        ButtonClicks down(fmMain->btDown);
         (c.facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
         advance(559);
         EXPECT_EQ(down.count(), 0);

@@ -176,6 +176,10 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
                 fail(item->name().toStdString() + " enabled differs from the lock");
     }
 
+    // The carried item never shows on a grey square.
+    if (NoshaHeld && NoshaLayer->visible() && NoshaLayer->bitmap().drawMode() != tk::DrawMode::Blend)
+        fail("the carried item is not blended");
+
     const bool heroMoving = running(m.tmMove) || running(m.tmClimbL) || running(m.tmClimbR) ||
                             running(m.tmDown) || running(m.tmFly);
     if (!heroMoving && ManCol >= 1 && ManCol <= kCols && ManRow >= 1 && ManRow <= kRows) {
@@ -194,7 +198,7 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
     return bad;
 }
 
-ClickCounter::ClickCounter(tk::Button* button) : button_(button), original_(button->onClick) {
+ButtonClicks::ButtonClicks(tk::Button* button) : button_(button), original_(button->onClick) {
     button_->onClick = [this](tk::Component* sender) {
         ++count_;
         if (original_)
@@ -202,12 +206,12 @@ ClickCounter::ClickCounter(tk::Button* button) : button_(button), original_(butt
     };
 }
 
-ClickCounter::~ClickCounter() {
+ButtonClicks::~ButtonClicks() {
     // The forms may be gone already at the end of a test.
     if (fmMain)
         button_->onClick = original_;
 }
 
-SmashCounter::SmashCounter() : ClickCounter(fmMain->btExplode) {}
+SmashCounter::SmashCounter() : ButtonClicks(fmMain->btExplode) {}
 
 } // namespace fieldtest

@@ -65,12 +65,12 @@ std::vector<std::string> checkInvariants(int itemsLeft = -1, bool strict = true)
 
 // Counts the clicks on a hidden button while still running its handler;
 // the button gets its handler back when the counter goes.
-class ClickCounter {
+class ButtonClicks {
 public:
-    explicit ClickCounter(tk::Button* button);
-    ~ClickCounter();
-    ClickCounter(const ClickCounter&) = delete;
-    ClickCounter& operator=(const ClickCounter&) = delete;
+    explicit ButtonClicks(tk::Button* button);
+    ~ButtonClicks();
+    ButtonClicks(const ButtonClicks&) = delete;
+    ButtonClicks& operator=(const ButtonClicks&) = delete;
     int count() const { return count_; }
 
 private:
@@ -80,7 +80,7 @@ private:
 };
 
 // Smashed items, counted at fmMain->btExplode.
-class SmashCounter : public ClickCounter {
+class SmashCounter : public ButtonClicks {
 public:
     SmashCounter();
 };
