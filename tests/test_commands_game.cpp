@@ -161,6 +161,20 @@ TEST_F(CommandsGameTest, AClickOnTheFieldTheBannerOrTheClockShowsTheHintWhileThe
     tk::Application::instance().setMessageAnswerer(nullptr);
 }
 
+TEST_F(CommandsGameTest, AClickOnThePausePanelOrTheBalloonShowsNoHint) {
+    startProgram(game(true));
+    TfmMain& m = *fmMain;
+    m.btPause->click();
+    m.imWord->setVisible(true);
+    const tk::Control* targets[] = {m.pnPause, m.Label1, m.imWord};
+    for (const tk::Control* target : targets) {
+        SCOPED_TRACE(target->name().toStdString());
+        tk::Application::instance().clearMessages();
+        QTest::mouseClick(target->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
 TEST_F(CommandsGameTest, TheSoundSwitchFlipsItsMarkAndSilencesTheEffects) {
     startProgram(game(false));
     TfmMain& m = *fmMain;

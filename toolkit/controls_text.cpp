@@ -38,6 +38,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { owner_->paint(this); }
+    // A click on a panel or a bevel is its own, never its parent's.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
     Owner* owner_;
