@@ -317,6 +317,30 @@ TEST_F(WalkTest, TheCarryingHeroAtALedge) {
         placeHero(hero.col, hero.row, c.facing, c.carried);
         expectInvariants(items);
     }
+    // Nothing was read outside the grid: such a read fails inside the
+    // handler, which the toolkit reports in a message box.
+    EXPECT_TRUE(messages().empty());
+}
+
+// On every row above the floor, a carrying hero on a column of his own
+// refuses to step over the gap beside it, both ways.
+TEST_F(WalkTest, TheCarryingHeroRefusesEveryLedgeAboveTheFloor) {
+    for (int row = 1; row < kRows; ++row) {
+        for (Byte facing : {kFacingLeft, kFacingRight}) {
+            SCOPED_TRACE("row " + std::to_string(row) + (facing == kFacingLeft ? ", left" : ", right"));
+            Cells.clear();
+            for (int r = row + 1; r <= kRows; ++r)
+                Cells(r, 6) = Byte(1 + r % 4);
+            placeHero(6, row, facing, 2);
+            (facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
+            EXPECT_FALSE(fmMain->tmMove->enabled());
+            // Empty-handed he walks off.
+            placeHero(6, row, facing);
+            (facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
+            EXPECT_TRUE(fmMain->tmMove->enabled());
+            fmMain->tmMove->setEnabled(false);
+        }
+    }
 }
 
 TEST_F(WalkTest, AStepEndingOverAGapHandsOverToTheFall) {
