@@ -235,15 +235,36 @@ void SettleCells() {
             }
 }
 
+int FrontColumn() {
+    return Facing == 0 ? ManCol - 1 : ManCol + 1;
+}
+
+tk::Bitmap32* ItemPicture(Byte kind) {
+    switch (kind) {
+    case 1:
+        return &fmAnim->imNosha0->bitmap();
+    case 2:
+        return &fmAnim->imNosha1->bitmap();
+    case 3:
+        return &fmAnim->imNosha2->bitmap();
+    case 4:
+        return &fmAnim->imMon->bitmap();
+    default:
+        return nullptr;
+    }
+}
+
+void SetItemDrawMode(tk::DrawMode mode) {
+    for (Byte kind = 1; kind <= 4; ++kind)
+        ItemPicture(kind)->setDrawMode(mode);
+}
+
 void SettleAndRedraw() {
     SettleCells();
 
-    tk::Bitmap32* items[] = {&fmAnim->imNosha0->bitmap(), &fmAnim->imNosha1->bitmap(),
-                             &fmAnim->imNosha2->bitmap(), &fmAnim->imMon->bitmap()};
     // Copied, an item replaces every pixel of its cell: its transparent
     // pixels carry the empty tile's grey.
-    for (tk::Bitmap32* item : items)
-        item->setDrawMode(tk::DrawMode::Opaque);
+    SetItemDrawMode(tk::DrawMode::Opaque);
 
     tk::Bitmap32& field = fmMain->imField->bitmap();
     const tk::Bitmap32& empty = fmMain->imEmpty->bitmap();
@@ -253,12 +274,11 @@ void SettleAndRedraw() {
             const int x = 64 * (c - 1), y = 64 * (r - 1);
             if (value == kEmpty)
                 field.draw(x, y, empty);
-            else if (value <= 4)
-                field.draw(x, y, *items[value - 1]);
+            else if (const tk::Bitmap32* item = ItemPicture(value))
+                field.draw(x, y, *item);
         }
 
     // The carried-item layer takes over an item's draw mode and must not
     // show the grey box around it.
-    for (tk::Bitmap32* item : items)
-        item->setDrawMode(tk::DrawMode::Blend);
+    SetItemDrawMode(tk::DrawMode::Blend);
 }

@@ -5,11 +5,6 @@
 
 namespace {
 
-// The column the hero faces.
-int frontColumn() {
-    return Facing == 0 ? ManCol - 1 : ManCol + 1;
-}
-
 bool facesEdge() {
     return (Facing == 0 && ManCol == 1) || (Facing == 1 && ManCol == 12);
 }
@@ -18,21 +13,6 @@ bool facesEdge() {
 bool holdsItem(int row, int col) {
     const Byte value = Cells.at(row, col);
     return value >= 1 && value <= 4;
-}
-
-const tk::Bitmap32* itemSprite(int kind) {
-    switch (kind) {
-    case 1:
-        return &fmAnim->imNosha0->bitmap();
-    case 2:
-        return &fmAnim->imNosha1->bitmap();
-    case 3:
-        return &fmAnim->imNosha2->bitmap();
-    case 4:
-        return &fmAnim->imMon->bitmap();
-    default:
-        return nullptr;
-    }
 }
 
 // The carried item at the hero's hands, taken from where his layer stands now.
@@ -66,7 +46,7 @@ void TfmMain::mmPickUpClick(tk::Component*) {
         return;
 
     PickUpMode = !PickUpMode;
-    const int f = frontColumn();
+    const int f = FrontColumn();
     const int r = ManRow;
 
     if (PickUpMode && !NoshaHeld) {
@@ -76,7 +56,7 @@ void TfmMain::mmPickUpClick(tk::Component*) {
             NoshaLayer->setTag(Cells(r, f));
             Cells(r, f) = kEmpty;
             btFieldrebuild->click();
-            if (const tk::Bitmap32* sprite = itemSprite(NoshaLayer->tag())) {
+            if (const tk::Bitmap32* sprite = ItemPicture(Byte(NoshaLayer->tag()))) {
                 NoshaLayer->setBitmap(*sprite);
                 // The sprite may be caught in plain-copy mode by a column
                 // repaint; the carried item never shows its grey square.

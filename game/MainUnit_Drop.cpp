@@ -15,30 +15,6 @@ struct FallingItem {
 };
 FallingItem Falling;
 
-tk::Bitmap32* itemBitmap(Byte kind) {
-    switch (kind) {
-    case 1:
-        return &fmAnim->imNosha0->bitmap();
-    case 2:
-        return &fmAnim->imNosha1->bitmap();
-    case 3:
-        return &fmAnim->imNosha2->bitmap();
-    case 4:
-        return &fmAnim->imMon->bitmap();
-    default:
-        return nullptr;
-    }
-}
-
-void setItemDrawMode(tk::DrawMode mode) {
-    for (Byte kind = 1; kind <= 4; ++kind)
-        itemBitmap(kind)->setDrawMode(mode);
-}
-
-int frontColumn() {
-    return Facing == 0 ? ManCol - 1 : ManCol + 1;
-}
-
 void showOnMan(const tk::ImageView* sprite) {
     ManLayer->setBitmap(sprite->bitmap());
 }
@@ -46,7 +22,7 @@ void showOnMan(const tk::ImageView* sprite) {
 } // namespace
 
 void TfmMain::btDropLeftClick(tk::Component*) {
-    const int col = frontColumn();
+    const int col = FrontColumn();
     // One item falls at a time, and only from the hands into the field; a
     // refused drop leaves the hero carrying, as a refused set-down does.
     if (!NoshaHeld || tmDrop->enabled() || !TCells::inside(ManRow, col)) {
@@ -130,24 +106,24 @@ void TfmMain::tmExploTimer(tk::Component*) {
 }
 
 void TfmMain::btFieldrebuildClick(tk::Component*) {
-    DropCol = Byte(frontColumn());
+    DropCol = Byte(FrontColumn());
     RebuildOffset = 0;
     tmRebuild->setEnabled(true);
 }
 
 void TfmMain::tmRebuildTimer(tk::Component*) {
-    setItemDrawMode(tk::DrawMode::Opaque);
+    SetItemDrawMode(tk::DrawMode::Opaque);
     tk::Bitmap32& field = imField->bitmap();
     for (int b = 1; b <= ManRow - 1; ++b) {
         // Outside the grid the accessor answers a value that draws nothing.
         const Byte value = Cells.at(b, DropCol);
-        const tk::Bitmap32* picture = value == kEmpty ? &imEmpty->bitmap() : itemBitmap(value);
+        const tk::Bitmap32* picture = value == kEmpty ? &imEmpty->bitmap() : ItemPicture(value);
         if (picture)
             field.draw((DropCol - 1) * 64, (b - 1) * 64 + RebuildOffset, *picture);
     }
     // Back to blended at once, not only at the end: a lift between two ticks
     // hands one of these pictures to the carried item.
-    setItemDrawMode(tk::DrawMode::Blend);
+    SetItemDrawMode(tk::DrawMode::Blend);
     RebuildOffset = Byte(RebuildOffset + 16);
     if (RebuildOffset == 80) {
         SettleAndRedraw();
