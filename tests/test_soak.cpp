@@ -1,7 +1,9 @@
 // Random play on the virtual clock: keys at random moments, new levels at
 // random moments, and after every handler the state every action relies on.
 // A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one,
-// KRSHLN_SOAK_STRICT=1 adds the checks of directed tests.
+// KRSHLN_SOAK_STRICT=1 adds the checks of directed tests. KRSHLN_SOAK_GAMES
+// and KRSHLN_SOAK_EVENTS set the number of games (seeds 1 to N) and of
+// actions in each, for a long run; without them it is a quick run for CI.
 
 #include "game/AnimUnit.h"
 #include "tests/support/field_fixture.h"
@@ -18,7 +20,24 @@ using gametest::GameTest;
 
 namespace {
 
-constexpr int kActionsPerRun = 3000;
+constexpr unsigned kGamesInCi = 8;
+constexpr int kActionsInCi = 3000;
+
+// A positive whole number from the environment, or the fallback.
+unsigned fromEnvironment(const char* name, unsigned fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*end != '\0' || value == 0 || value > 100'000'000) {
+        std::cerr << name << "=" << text << " is not a usable count; using " << fallback << "\n";
+        return fallback;
+    }
+    return unsigned(value);
+}
+
+const int kActionsPerRun = int(fromEnvironment("KRSHLN_SOAK_EVENTS", kActionsInCi));
 
 struct Key {
     int code;
@@ -221,4 +240,5 @@ TEST_P(SoakTest, RandomPlayKeepsTheInvariants) {
     run(seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest,
+                         ::testing::Range(1u, 1u + fromEnvironment("KRSHLN_SOAK_GAMES", kGamesInCi)));
