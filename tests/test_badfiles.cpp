@@ -1,13 +1,16 @@
 // Damaged files beside the program: a fixed sound file ends the start-up with
 // a box that names it, a word file names itself when the word is said and the
-// game goes on.
+// game goes on, and so does a help file that is missing.
 
 #include "game/MainUnit.h"
 #include "game/Program.h"
 #include "game/Vars.h"
 #include "media/SndUnit.h"
+#include "tests/support/field_fixture.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/toolkit_fixture.h"
 #include "toolkit/application.h"
+#include "toolkit/help.h"
 #include "toolkit/paths.h"
 
 #include <QCoreApplication>
@@ -185,9 +188,9 @@ TEST_F(BadFixedSoundTest, EachFixedSoundDamagedEndsTheStartUpWithABoxNamingIt) {
 
 // --- A word file damaged: named when the word is said; the game goes on.
 
-class BadWordTest : public gametest::GameTest {};
+class BadFileGameTest : public gametest::GameTest {};
 
-TEST_F(BadWordTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn) {
+TEST_F(BadFileGameTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn) {
     const char* const words[] = {"Брумзи1", "Брумзи2", "Брумзи3", "Брумзи4", "Qwenk1",
                                  "Qwenk2",  "Qwenk3",  "Qwenk4",  "Bibabobu"};
     for (Damage d : {Damage::Empty, Damage::Corrupt}) {
@@ -223,6 +226,44 @@ TEST_F(BadWordTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn) {
             EXPECT_EQ(messages().size(), 2u);
             EXPECT_FALSE(tk::Application::instance().terminating());
         }
+    }
+}
+
+// --- The help file missing: named when help is asked for; the game goes on.
+
+TEST_F(BadFileGameTest, AMissingHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalks) {
+    const struct {
+        const char* way;
+        void (*ask)();
+    } ways[] = {
+        {"F1", [] { tktest::pressKey(Qt::Key_F1); }},
+        {"the menu", [] { fmMain->N2->click(); }},
+    };
+    for (const auto& [way, ask] : ways) {
+        SCOPED_TRACE(way);
+        restart();
+        startProgram([](TfmSettings& dialog) {
+            dialog.cbByTime->toggle();
+            dialog.btOK->click();
+        });
+        QTemporaryDir folder;
+        tk::Help::instance().setFile(QDir::toNativeSeparators(folder.path()) + "\\Hlp\\Krshhelp.hlp");
+        std::string empty;
+        for (int row = 0; row < 8; ++row)
+            empty += "............\n";
+        setField(empty);
+        fieldtest::placeHero(6, 8, fieldtest::kFacingLeft);
+
+        ask();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_TRUE(messages()[0].text.contains("Krshhelp.hlp")) << messages()[0].text.toStdString();
+        EXPECT_EQ(tk::Help::instance().viewer(), nullptr);
+
+        EXPECT_FALSE(tk::Application::instance().terminating());
+        tktest::pressKey(Qt::Key_Left);
+        advance(560);
+        EXPECT_EQ(ManCol, 5) << "the hero walks on after the box";
+        EXPECT_EQ(messages().size(), 1u);
     }
 }
 
