@@ -229,9 +229,10 @@ TEST_F(BadFileGameTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn)
     }
 }
 
-// --- The help file missing: named when help is asked for; the game goes on.
+// --- The help file missing, empty or not a help file: named when help is
+// asked for; the game goes on.
 
-TEST_F(BadFileGameTest, AMissingHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalks) {
+TEST_F(BadFileGameTest, ABadHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalks) {
     const struct {
         const char* way;
         void (*ask)();
@@ -239,32 +240,49 @@ TEST_F(BadFileGameTest, AMissingHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStill
         {"F1", [] { tktest::pressKey(Qt::Key_F1); }},
         {"the menu", [] { fmMain->N2->click(); }},
     };
-    for (const auto& [way, ask] : ways) {
-        SCOPED_TRACE(way);
-        restart();
-        startProgram([](TfmSettings& dialog) {
-            dialog.cbByTime->toggle();
-            dialog.btOK->click();
-        });
-        QTemporaryDir folder;
-        tk::Help::instance().setFile(QDir::toNativeSeparators(folder.path()) + "\\Hlp\\Krshhelp.hlp");
-        std::string empty;
-        for (int row = 0; row < 8; ++row)
-            empty += "............\n";
-        setField(empty);
-        fieldtest::placeHero(6, 8, fieldtest::kFacingLeft);
+    const struct {
+        const char* name;
+        const char* contents; // null: no file at all
+        int size;
+    } files[] = {
+        {"missing", nullptr, 0},
+        {"empty", "", 0},
+        {"not text", "\x89PNG\r\n\x1a\n\xff\xfe\x00\x01", 12},
+        {"text but no page", "just some words", 15},
+    };
+    for (const auto& file : files)
+        for (const auto& [way, ask] : ways) {
+            SCOPED_TRACE(std::string(file.name) + ", " + way);
+            restart();
+            startProgram([](TfmSettings& dialog) {
+                dialog.cbByTime->toggle();
+                dialog.btOK->click();
+            });
+            QTemporaryDir folder;
+            if (file.contents) {
+                ASSERT_TRUE(QDir(folder.path()).mkdir("Hlp"));
+                QFile f(folder.path() + "/Hlp/Krshhelp.hlp");
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(file.contents, file.size);
+            }
+            tk::Help::instance().setFile(QDir::toNativeSeparators(folder.path()) + "\\Hlp\\Krshhelp.hlp");
+            std::string empty;
+            for (int row = 0; row < 8; ++row)
+                empty += "............\n";
+            setField(empty);
+            fieldtest::placeHero(6, 8, fieldtest::kFacingLeft);
 
-        ask();
-        ASSERT_EQ(messages().size(), 1u);
-        EXPECT_TRUE(messages()[0].text.contains("Krshhelp.hlp")) << messages()[0].text.toStdString();
-        EXPECT_EQ(tk::Help::instance().viewer(), nullptr);
+            ask();
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_TRUE(messages()[0].text.contains("Krshhelp.hlp")) << messages()[0].text.toStdString();
+            EXPECT_EQ(tk::Help::instance().viewer(), nullptr);
 
-        EXPECT_FALSE(tk::Application::instance().terminating());
-        tktest::pressKey(Qt::Key_Left);
-        advance(560);
-        EXPECT_EQ(ManCol, 5) << "the hero walks on after the box";
-        EXPECT_EQ(messages().size(), 1u);
-    }
+            EXPECT_FALSE(tk::Application::instance().terminating());
+            tktest::pressKey(Qt::Key_Left);
+            advance(560);
+            EXPECT_EQ(ManCol, 5) << "the hero walks on after the box";
+            EXPECT_EQ(messages().size(), 1u);
+        }
 }
 
 } // namespace

@@ -420,8 +420,12 @@ TEST(SoundFiles, DamagedOrMissingFilesRaiseTheMediaErrorNamingThem) {
     write("text.wav", QByteArray("это не звук, а текст\n")); // text under a sound's name
     write("empty.wav", QByteArray());
     write("sound.txt", wav); // a sound under a name no device plays
-    const char* names[] = {"missing.wav", "half.wav",  "odd.wav",  "header.wav",
-                           "text.wav",    "empty.wav", "sound.txt"};
+    QByteArray slow = wav;   // a second of samples declared at 25 Hz: over 12 minutes
+    const char slowRate[8] = {25, 0, 0, 0, 50, 0, 0, 0}; // 25 Hz, then the byte rate
+    slow.replace(24, 8, slowRate, 8);
+    write("slow.wav", slow);
+    const char* names[] = {"missing.wav", "half.wav",  "odd.wav",   "header.wav",
+                           "text.wav",    "empty.wav", "sound.txt", "slow.wav"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         MediaPlayer p;

@@ -97,6 +97,8 @@ private:
 
 } // namespace
 
+constexpr qint64 kLongestSoundMs = 10 * 60 * 1000;
+
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
     prepareSdl();
     SDL_ClearError();
@@ -117,6 +119,13 @@ std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
         static_cast<int>(SDL_AUDIO_BITSIZE(sound->source.format) / 8) * sound->source.channels;
     sound->sourceFrames = frameBytes > 0 ? len / frameBytes : 0;
     sound->lengthMs = sound->source.freq > 0 ? sound->sourceFrames * 1000 / sound->source.freq : 0;
+    // A header can make a few bytes stand for hours at a tiny sample rate; the
+    // converted sound would then take gigabytes. The game's sounds are seconds.
+    if (sound->lengthMs > kLongestSoundMs) {
+        SDL_FreeWAV(data);
+        *error = QStringLiteral("the sound lasts longer than %1 minutes").arg(kLongestSoundMs / 60000);
+        return nullptr;
+    }
     const bool ok = convert(sound->source, data, len, sound->pcm, error);
     SDL_FreeWAV(data);
     if (!ok)

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -42,11 +43,29 @@ void Help::closeViewer() {
     delete window.data();
 }
 
+namespace {
+
+// The page of a help file, or nothing when the file cannot be read or is no
+// help file at all (empty, not UTF-8 text, no HTML page in it).
+QString readHelpPage(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || !text.contains(QLatin1String("<html"), Qt::CaseInsensitive))
+        return {};
+    return text;
+}
+
+} // namespace
+
 void Help::open(int context) {
     requests_.push_back({file_, context});
     const QString path = localPath(file_);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QString page = readHelpPage(path);
+    if (page.isEmpty()) {
         // Like the platform's viewer: a box that names the file, and the game goes on.
         Application::instance().showMessage(
             QStringLiteral("Не удаётся открыть файл справки %1.").arg(QFileInfo(path).absoluteFilePath()));
@@ -58,7 +77,7 @@ void Help::open(int context) {
         window->setWindowFlag(Qt::Window);
         window->resize(560, 480);
     }
-    window->setHtml(QString::fromUtf8(f.readAll()));
+    window->setHtml(page);
     window->setWindowTitle(window->documentTitle());
     if (context == 0)
         window->verticalScrollBar()->setValue(0);
