@@ -195,21 +195,25 @@ int main(int argc, char** argv) {
     std::printf("## Timing fidelity on the real event loop (%d repetitions each)\n\n", reps);
     std::printf(
         "| Action | Timer ticks × interval | Nominal | Median wall | Worst deviation | Median deviation "
-        "| Failed runs | Goal ±1%% |\n|---|---|---|---|---|---|---|---|\n");
+        "| Runs within ±1%% | Failed runs | Goal ±1%% (every run) "
+        "|\n|---|---|---|---|---|---|---|---|---|\n");
     bool allMet = true;
     for (const Figure* f : {&walk, &dropped, &explosion, &climb, &fall}) {
         std::vector<double> dev;
         for (std::size_t k = 0; k < f->wallMs.size(); ++k)
             dev.push_back(100.0 * (f->wallMs[k] - f->nominalMs[k]) / f->nominalMs[k]);
         double worst = 0;
+        int within = 0;
+        for (double d : dev)
+            within += std::fabs(d) <= 1.0;
         for (double d : dev)
             if (std::fabs(d) > std::fabs(worst))
                 worst = d;
         const bool met = f->failures == 0 && !dev.empty() && std::fabs(worst) <= 1.0;
         allMet = allMet && met;
-        std::printf("| %s | %d × %d ms | %.0f ms | %.2f ms | %+.2f %% | %+.2f %% | %d | %s |\n",
+        std::printf("| %s | %d × %d ms | %.0f ms | %.2f ms | %+.2f %% | %+.2f %% | %d of %zu | %d | %s |\n",
                     f->name.c_str(), f->ticks, f->interval, median(f->nominalMs), median(f->wallMs), worst,
-                    median(dev), f->failures, met ? "met" : "**missed**");
+                    median(dev), within, dev.size(), f->failures, met ? "met" : "**missed**");
     }
     std::printf(
         "\nAn action is timed from its command to the tick that stops its timer (the fall from the end "
