@@ -2,6 +2,7 @@
 //   bench_formstream [benchmark flags] [STREAM]
 // STREAM defaults to $KRSHLN_FORM_STREAM, else forms/TDLLFORM beside the
 // benchmark (its own build), else the default build's.
+#include "bench/make_pictures.h"
 #include "toolkit/formstream.h"
 #include "toolkit/formtext.h"
 #include "toolkit/pictures.h"
@@ -14,35 +15,6 @@
 namespace {
 
 QString streamPath;
-
-int makePictures(const tk::stream::Node& node) {
-    int made = 0;
-    for (const tk::stream::Property& p : node.properties) {
-        if (p.value.type != tk::stream::ValueType::Binary)
-            continue;
-        const auto kind = tk::formtext::pictureKindOf(p.name, p.value.bytes);
-        if (!kind)
-            continue;
-        QImage image;
-        switch (*kind) {
-        case tk::formtext::PictureKind::Sprite:
-            image = tk::pictures::readSprite(p.value.bytes);
-            break;
-        case tk::formtext::PictureKind::Bitmap:
-        case tk::formtext::PictureKind::Icon:
-            image = tk::pictures::readPicture(p.value.bytes).image;
-            break;
-        case tk::formtext::PictureKind::Glyph:
-            image = tk::pictures::readGlyph(p.value.bytes);
-            break;
-        }
-        benchmark::DoNotOptimize(image.constBits());
-        ++made;
-    }
-    for (const tk::stream::Node& child : node.children)
-        made += makePictures(child);
-    return made;
-}
 
 void BM_ReadSpriteSheet(benchmark::State& state) {
     QFile file(streamPath);
