@@ -1,6 +1,8 @@
 // The game's own repaint: SettleAndRedraw on the real main window (96 cells
 // copied into the field bitmap), then one paint of the field view with its
 // three sprite layers; against a plain copy of as many bytes as the cells move.
+// The field of the first case stays as it is, as after most actions, where a
+// step changes a cell or two; the second changes every cell every time.
 #include "flow/SetUnit.h"
 #include "game/MainUnit.h"
 #include "game/Program.h"
@@ -43,6 +45,26 @@ void BM_SettleAndRedraw(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kRepaintBytes));
 }
 BENCHMARK(BM_SettleAndRedraw)->Unit(benchmark::kMicrosecond);
+
+// The worst case: a full field whose every cell shows another item each time.
+void BM_SettleAndRedrawEveryCellNew(benchmark::State& state) {
+    fillField();
+    QImage screen(fmMain->imField->render().size(), QImage::Format_ARGB32_Premultiplied);
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c)
+                Cells(r, c) = Byte(1 + (r * 5 + c * 3 + turn) % 4);
+        SettleAndRedraw();
+        QPainter painter(&screen);
+        fmMain->imField->paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kRepaintBytes));
+}
+BENCHMARK(BM_SettleAndRedrawEveryCellNew)->Unit(benchmark::kMicrosecond);
 
 void BM_SettleAndRedrawOnly(benchmark::State& state) {
     fillField();

@@ -203,6 +203,36 @@ TEST(Bitmap32, PaintImageFollowsEveryChange) {
     EXPECT_EQ(b.paintImage().pixel(1, 1), b.pixel(1, 1) | 0xff000000u);
 }
 
+// A repaint copies every cell again, most of them onto the same pixels.
+TEST(Bitmap32, CopyingTheSamePixelsAgainChangesNothing) {
+    Bitmap32 field = coordinates(6, 4);
+    field.draw(2, 1, filled(3, 2, 0x00abcdef));
+    const QImage painted = field.paintImage();
+    const Bitmap32 before = field; // shares pixels and painting copy
+    int changes = 0;
+    field.setOnChange([&] { ++changes; });
+
+    field.draw(2, 1, filled(3, 2, 0x00abcdef));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(field.image().constBits(), before.image().constBits()) << "nothing was copied to write into";
+    EXPECT_EQ(field.paintImage().cacheKey(), painted.cacheKey()) << "painters keep their cached image";
+
+    // Only the last row of the cell differs: that row is written, and the rows
+    // of the cell above it stay as they are, in both copies.
+    Bitmap32 cell = filled(3, 2, 0x00abcdef);
+    cell.setPixel(1, 1, 0xff112233);
+    field.draw(2, 1, cell);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NE(field.paintImage().cacheKey(), painted.cacheKey());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const QRgb expected = x == 3 && y == 2 ? 0xff112233u : before.pixel(x, y);
+            EXPECT_EQ(field.pixel(x, y), expected) << x << "," << y;
+            EXPECT_EQ(field.paintImage().pixel(x, y), expected | 0xff000000u) << x << "," << y;
+        }
+    EXPECT_EQ(before.pixel(3, 2), 0x00abcdefu) << "the earlier copy is not written through";
+}
+
 // --- ImageView and its layers
 
 class FieldView : public ::testing::Test {

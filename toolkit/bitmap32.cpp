@@ -112,22 +112,57 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
     if (src.drawMode_ == DrawMode::Blend && master == 0)
         return;
     const int n = x1 - x0;
+    const std::size_t rowBytes = std::size_t(n) * sizeof(QRgb);
+    const bool opaqueCopy = src.drawMode_ == DrawMode::Opaque;
     // A repaint draws every cell: the painting copy is kept current where
     // the pixels change instead of being converted again as a whole.
     const bool keepCache = paintCacheValid_;
+    const bool opaqueCache = drawMode_ == DrawMode::Opaque;
+    // Line pointers are taken once (scanLine() checks for sharing on every
+    // call), and the writable ones only at the first row that changes, so
+    // drawing what is already there detaches nothing.
+    const qsizetype dStride = image_.bytesPerLine(), sStride = src.image_.bytesPerLine();
+    const qsizetype offset = x0 * qsizetype(sizeof(QRgb));
+    const uchar* sBase = src.image_.constBits() + (x0 - x) * qsizetype(sizeof(QRgb)) - y * sStride;
+    const uchar* dRead = image_.constBits() + offset;
+    uchar* dBase = nullptr;
+    uchar* pBase = nullptr;
+    qsizetype pStride = 0;
     for (int row = y0; row < y1; ++row) {
-        auto* d = reinterpret_cast<QRgb*>(image_.scanLine(row)) + x0;
-        const auto* s = reinterpret_cast<const QRgb*>(src.image_.constScanLine(row - y)) + (x0 - x);
-        if (src.drawMode_ == DrawMode::Opaque) {
-            std::memcpy(d, s, std::size_t(n) * sizeof(QRgb));
+        const auto* s = reinterpret_cast<const QRgb*>(sBase + row * sStride);
+        // Most cells of a repaint show what they showed before: reading a
+        // row is cheaper than writing it and its painting copy again.
+        if (opaqueCopy && !dBase && std::memcmp(dRead + row * dStride, s, rowBytes) == 0)
+            continue;
+        if (!dBase) {
+            dBase = image_.bits() + offset;
+            if (keepCache) {
+                pStride = paintCache_.bytesPerLine();
+                pBase = paintCache_.bits() + offset;
+            }
+        }
+        auto* d = reinterpret_cast<QRgb*>(dBase + row * dStride);
+        auto* p = keepCache ? reinterpret_cast<QRgb*>(pBase + row * pStride) : nullptr;
+        if (opaqueCopy) {
+            if (std::memcmp(d, s, rowBytes) == 0)
+                continue;
+            if (p && opaqueCache) { // the common case of a repaint, in one pass
+                for (int i = 0; i < n; ++i) {
+                    d[i] = s[i];
+                    p[i] = s[i] | 0xff000000u;
+                }
+                continue;
+            }
+            std::memcpy(d, s, rowBytes);
         } else {
             for (int i = 0; i < n; ++i)
                 d[i] = blendPixel(s[i], d[i], master);
         }
-        if (keepCache)
-            toPaintPixels(d, reinterpret_cast<QRgb*>(paintCache_.scanLine(row)) + x0, n);
+        if (p)
+            toPaintPixels(d, p, n);
     }
-    notify();
+    if (dBase)
+        notify();
 }
 
 void Bitmap32::toPaintPixels(const QRgb* from, QRgb* to, int n) const {
@@ -145,11 +180,12 @@ const QImage& Bitmap32::paintImage() const {
         if (image_.isNull()) {
             paintCache_ = QImage();
         } else {
-            // Opaque: shown as stored, the colour channels whatever the alpha
-            // says. Blend: premultiplied, which painters compose fastest.
-            paintCache_ =
-                QImage(image_.size(), drawMode_ == DrawMode::Opaque ? QImage::Format_RGB32
-                                                                    : QImage::Format_ARGB32_Premultiplied);
+            // Opaque: the colour channels as stored with alpha forced to 255,
+            // whatever the alpha says. Blend: premultiplied. Both modes use
+            // the premultiplied format: painters copy it onto any target
+            // quickly, while 32-bit RGB onto a premultiplied target is a slow
+            // pixel-by-pixel conversion.
+            paintCache_ = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
             for (int row = 0; row < image_.height(); ++row)
                 toPaintPixels(reinterpret_cast<const QRgb*>(image_.constScanLine(row)),
                               reinterpret_cast<QRgb*>(paintCache_.scanLine(row)), image_.width());

@@ -165,7 +165,11 @@ int ImageView::indexOf(const BitmapLayer* layer) const {
 }
 
 void ImageView::paint(QPainter& painter) const {
-    painter.fillRect(QRect(0, 0, width(), height()), background());
+    // An opaque bitmap as large as the view hides the background.
+    const bool covered = !bitmap_.empty() && bitmap_.drawMode() == DrawMode::Opaque &&
+                         bitmap_.width() >= width() && bitmap_.height() >= height();
+    if (!covered)
+        painter.fillRect(QRect(0, 0, width(), height()), background());
     if (!bitmap_.empty())
         paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
     for (const auto& layer : layers_) {
