@@ -7,7 +7,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -47,8 +49,18 @@ Application& Application::instance() {
     static auto* app = new Application;
     if (!app->impl_->iconSet && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->impl_->iconSet = true;
-        if (QFile::exists(QStringLiteral(":/forms/MAINICON")))
-            QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/MAINICON")));
+        // Read as an icon file by name: a QIcon made from a path without a
+        // suffix would load every image plugin to guess the format.
+        QImageReader reader(QStringLiteral(":/forms/MAINICON"), "ico");
+        QIcon icon;
+        do {
+            const QImage image = reader.read();
+            if (image.isNull())
+                break;
+            icon.addPixmap(QPixmap::fromImage(image));
+        } while (reader.jumpToNextImage());
+        if (!icon.isNull())
+            QApplication::setWindowIcon(icon);
     }
     return *app;
 }

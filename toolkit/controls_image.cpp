@@ -49,7 +49,7 @@ void Image::setPicture(const QImage& bitmap) {
 }
 
 void Image::setPictureOf(const QString& className, const QImage& image) {
-    picture_ = image.copy();
+    picture_ = image; // shared until either side is written
     class_ = className;
     pictureChanged();
 }
@@ -65,22 +65,33 @@ void Image::setAutoSize(bool on) {
 }
 
 void Image::pictureChanged() {
-    if (picture_.isNull())
-        shown_ = QImage();
-    else if (transparent_ && class_ == QLatin1String("TBitmap"))
-        shown_ = keyedOut(picture_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    else
-        shown_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Made when first painted: the pictures of hidden forms never are.
+    shown_ = QImage();
+    shownValid_ = false;
     if (autoSize_ && !picture_.isNull())
         setBounds(left(), top(), picture_.width(), picture_.height());
     widget()->update();
 }
 
+const QImage& Image::shown() const {
+    if (!shownValid_) {
+        if (picture_.isNull())
+            shown_ = QImage();
+        else if (transparent_ && class_ == QLatin1String("TBitmap"))
+            shown_ = keyedOut(picture_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        else
+            shown_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        shownValid_ = true;
+    }
+    return shown_;
+}
+
 void Image::paint(QWidget* widget) const {
-    if (shown_.isNull())
+    const QImage& image = shown();
+    if (image.isNull())
         return;
     QPainter p(widget);
-    p.drawImage(0, 0, shown_);
+    p.drawImage(0, 0, image);
 }
 
 QImage Image::render() const {
@@ -88,9 +99,9 @@ QImage Image::render() const {
     if (out.isNull())
         return out;
     out.fill(0);
-    if (!shown_.isNull()) {
+    if (const QImage& image = shown(); !image.isNull()) {
         QPainter p(&out);
-        p.drawImage(0, 0, shown_);
+        p.drawImage(0, 0, image);
     }
     return out;
 }

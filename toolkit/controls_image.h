@@ -38,10 +38,13 @@ public:
 private:
     void setPictureOf(const QString& className, const QImage& image);
     void pictureChanged();
+    // The picture as drawn: ARGB32 premultiplied, key colour removed.
+    const QImage& shown() const;
 
     QImage picture_;
     QString class_;
-    QImage shown_; // the picture as drawn: ARGB32 premultiplied, key colour removed
+    mutable QImage shown_;
+    mutable bool shownValid_ = false;
     bool transparent_ = false;
     bool autoSize_ = false;
 };

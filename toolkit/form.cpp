@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QMenuBar>
+#include <QResource>
 
 #include <map>
 
@@ -96,17 +96,29 @@ Form::~Form() {
 }
 
 void Form::create(const QString& resource) {
-    QFile file(QStringLiteral(":/forms/") + resource);
-    if (!file.open(QIODevice::ReadOnly))
-        throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
-    createFrom(file.readAll(), resource);
+    stream::Node root;
+    {
+        // Read straight from the resource: a QFile would copy the stream
+        // once more, and the sprite sheet's stream is megabytes long.
+        const QResource file(QStringLiteral(":/forms/") + resource);
+        if (!file.isValid())
+            throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
+        root = stream::read(file.uncompressedData(), resource);
+    }
+    load(std::move(root), resource);
 }
 
 void Form::createFrom(const QByteArray& data, const QString& resource) {
-    const stream::Node root = stream::read(data, resource);
+    load(stream::read(data, resource), resource);
+}
+
+void Form::load(stream::Node root, const QString& resource) {
     impl_->loading = true;
     try {
         loadForm(*this, root, resource);
+        // The tree goes before OnCreate, which may make more forms: only
+        // the pictures made from it are kept.
+        root = stream::Node();
         if (!impl_->menuName.isEmpty()) {
             auto* m = dynamic_cast<MainMenu*>(find(impl_->menuName));
             if (!m)

@@ -13,6 +13,9 @@
 namespace tk {
 
 class MainMenu;
+namespace stream {
+struct Node;
+}
 
 enum class ModalResult : int { None = 0, Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
@@ -123,6 +126,7 @@ protected:
 
 private:
     friend class FormWidget;
+    void load(stream::Node root, const QString& resource);
     bool closeQuery();
     void runModal();
     void endModal();
