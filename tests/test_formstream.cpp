@@ -5,6 +5,7 @@
 #include "toolkit/formtext.h"
 #include "toolkit/pictures.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,6 +143,23 @@ TEST(FormStreamReader, StringsAreWindows1251) {
     EXPECT_ERROR_HAS(stream::write(bad), "component fmX, property Caption: 'снег ☃' has characters outside");
     bad.properties[0].value.text = QString(256, QLatin1Char('x'));
     EXPECT_ERROR_HAS(stream::write(bad), "longer than 255 bytes");
+}
+
+// The reader's own table against the system's converter, byte by byte, and
+// every byte back again.
+TEST(FormStreamReader, EveryWindows1251ByteDecodesAsTheSystemConverterHasIt) {
+    QStringDecoder system("windows-1251");
+    if (!system.isValid())
+        GTEST_SKIP() << "this Qt has no Windows-1251 converter to compare with";
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        all.append(char(b));
+    const QString expected = system.decode(all);
+    const QString decoded = stream::decodeText(all.constData(), all.size());
+    ASSERT_EQ(decoded.size(), expected.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i)
+        EXPECT_EQ(decoded.at(i).unicode(), expected.at(i).unicode()) << "byte 0x" << std::hex << i + 1;
+    EXPECT_EQ(stream::encodeText(decoded), all);
 }
 
 // ------------------------------------------------------------------ text

@@ -1,9 +1,8 @@
 #include "toolkit/formstream.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace tk::stream {
@@ -58,25 +57,51 @@ Value Value::ofSet(QStringList names) {
     return value;
 }
 
+namespace {
+
+// Windows-1251 from 0x80 up; below that it is ASCII. 0x98 has no letter and
+// passes through as U+0098, as the system converters have it. A table of our
+// own, because Qt's converter for it opens an ICU converter for each string.
+constexpr char16_t kCp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    // 0xC0 to 0xFF: А to я in order.
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
+    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429,
+    0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436,
+    0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443,
+    0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+
+} // namespace
+
 QString decodeText(const char* bytes, qsizetype size) {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-    if (ascii)
-        return QString::fromLatin1(bytes, size);
-    QStringDecoder decoder("windows-1251");
-    if (!decoder.isValid())
-        throw StreamError("this Qt has no Windows-1251 codec");
-    return decoder.decode(QByteArrayView(bytes, size));
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b < 0x80 ? char16_t(b) : kCp1251High[b - 0x80];
+    }
+    return text;
 }
 
 QByteArray encodeText(const QString& text) {
-    QStringEncoder encoder("windows-1251");
-    if (!encoder.isValid())
-        throw StreamError("this Qt has no Windows-1251 codec");
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        throw StreamError(QStringLiteral("'%1' has characters outside Windows-1251").arg(text).toStdString());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            bytes[i] = char(c);
+            continue;
+        }
+        const auto* end = std::end(kCp1251High);
+        const auto* found = std::find(std::begin(kCp1251High), end, c);
+        if (found == end)
+            throw StreamError(
+                QStringLiteral("'%1' has characters outside Windows-1251").arg(text).toStdString());
+        bytes[i] = char(0x80 + (found - std::begin(kCp1251High)));
+    }
     return bytes;
 }
 
