@@ -1,9 +1,11 @@
 // The properties every control shares: colours, fonts and their inheritance,
 // visibility inside hidden parents, hints, cursors, bounds and ownership.
 #include "tests/support/toolkit_fixture.h"
+#include "toolkit/application.h"
 #include "toolkit/control.h"
 #include "toolkit/screen.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -67,6 +69,12 @@ TEST_F(ControlTest, EveryTwinIsInstalledAndWritesCyrillic) {
         for (QChar c : QStringLiteral("ЖжЩщЁё"))
             EXPECT_TRUE(metrics.inFont(c)) << name << " lacks " << QString(c).toStdString();
     }
+}
+
+TEST_F(ControlTest, MenusAndBoxesUseTheSystemFontsTwin) {
+    tk::Application::instance();
+    EXPECT_EQ(QApplication::font().family(), tk::Control::fontFamily("MS Sans Serif"));
+    EXPECT_TRUE(QFontInfo(QApplication::font()).family().startsWith(QApplication::font().family()));
 }
 
 TEST_F(ControlTest, FontPropertiesReachTheWidgetAndFlowToChildrenWithParentFont) {

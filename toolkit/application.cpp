@@ -1,11 +1,13 @@
 #include "toolkit/application.h"
 
+#include "toolkit/control.h"
 #include "toolkit/form.h"
 #include "toolkit/paths.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFont>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
@@ -49,6 +51,11 @@ Application& Application::instance() {
     static auto* app = new Application;
     if (!app->impl_->iconSet && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->impl_->iconSet = true;
+        // Menus and message boxes in the face the forms use for the system
+        // font, not in a third one loaded for them alone.
+        QFont font = QApplication::font();
+        font.setFamily(Control::fontFamily(QStringLiteral("MS Sans Serif")));
+        QApplication::setFont(font);
         // Read as an icon file by name: a QIcon made from a path without a
         // suffix would load every image plugin to guess the format.
         QImageReader reader(QStringLiteral(":/forms/MAINICON"), "ico");
