@@ -4,7 +4,9 @@ set -euo pipefail
 
 KRSHLN_BIN=$1
 KRSHLN_BUILD=$2
-RW_OUT=$KRSHLN_BUILD/realwindow
+# Each test keeps its screenshots and the game's output apart, so a failed
+# test's files stay for a look after the others have run.
+RW_OUT=$KRSHLN_BUILD/realwindow/$(basename "$0" .sh)
 mkdir -p "$RW_OUT"
 
 # Starts a private X server and exports DISPLAY; it is stopped when the test exits.
@@ -14,7 +16,7 @@ rw_start_x() {
     for n in $(seq 90 140); do
         [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
     done
-    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     RW_XVFB_PID=$!
     export DISPLAY=":$n"
     unset QT_QPA_PLATFORM
@@ -29,6 +31,11 @@ rw_start_x() {
 }
 
 rw_cleanup() {
+    local status=$?
+    if [ "$status" -ne 0 ] && [ -s "$RW_OUT/game.log" ]; then
+        echo "the game's output:" >&2
+        tail -n 20 "$RW_OUT/game.log" | sed 's/^/  /' >&2
+    fi
     [ -n "${RW_GAME_PID:-}" ] && kill "$RW_GAME_PID" 2>/dev/null || true
     [ -n "${RW_XVFB_PID:-}" ] && kill "$RW_XVFB_PID" 2>/dev/null || true
 }
