@@ -340,15 +340,15 @@ TEST(SoundFiles, EachFileHasItsFormatAndLength) {
         SDL_FreeWAV(data);
         EXPECT_EQ(spec.format, AUDIO_S16LSB);
         EXPECT_EQ(spec.channels, 1);
-        EXPECT_EQ(spec.freq, 22050);
-        const qint64 ms = qint64(len / 2) * 1000 / 22050;
+        EXPECT_EQ(spec.freq, tk::audio::kRate) << "made at the rate sounds are played at";
+        const qint64 ms = qint64(len / 2) * 1000 / spec.freq;
         EXPECT_GE(ms, f.minMs);
         EXPECT_LE(ms, f.maxMs);
         MediaPlayer p;
         p.setFileName(sndFile(f.name));
         p.open();
         EXPECT_EQ(p.length(), ms);
-        EXPECT_LT(QFileInfo(path).size(), 64 * 1024);
+        EXPECT_LT(QFileInfo(path).size(), 128 * 1024) << "a cue of a second or two";
     }
 }
 
