@@ -32,10 +32,18 @@ void fillField() {
     ExploLayer->setVisible(true);
 }
 
-void BM_SettleAndRedraw(benchmark::State& state) {
+// Redraws the field and paints the view; with `everyCellNew`, first fills the
+// whole field with items that differ from the last time in every cell.
+void settleAndPaint(benchmark::State& state, bool everyCellNew) {
     fillField();
     QImage screen(fmMain->imField->render().size(), QImage::Format_ARGB32_Premultiplied);
+    int turn = 0;
     for (auto _ : state) {
+        ++turn;
+        if (everyCellNew)
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 1; c <= kCols; ++c)
+                    Cells(r, c) = Byte(1 + (r * 5 + c * 3 + turn) % 4);
         SettleAndRedraw();
         QPainter painter(&screen);
         fmMain->imField->paint(painter);
@@ -44,25 +52,15 @@ void BM_SettleAndRedraw(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kRepaintBytes));
 }
+
+void BM_SettleAndRedraw(benchmark::State& state) {
+    settleAndPaint(state, false);
+}
 BENCHMARK(BM_SettleAndRedraw)->Unit(benchmark::kMicrosecond);
 
 // The worst case: a full field whose every cell shows another item each time.
 void BM_SettleAndRedrawEveryCellNew(benchmark::State& state) {
-    fillField();
-    QImage screen(fmMain->imField->render().size(), QImage::Format_ARGB32_Premultiplied);
-    int turn = 0;
-    for (auto _ : state) {
-        ++turn;
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c)
-                Cells(r, c) = Byte(1 + (r * 5 + c * 3 + turn) % 4);
-        SettleAndRedraw();
-        QPainter painter(&screen);
-        fmMain->imField->paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(screen.constBits());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kRepaintBytes));
+    settleAndPaint(state, true);
 }
 BENCHMARK(BM_SettleAndRedrawEveryCellNew)->Unit(benchmark::kMicrosecond);
 
