@@ -32,15 +32,19 @@ void fillField() {
     ExploLayer->setVisible(true);
 }
 
-// Redraws the field and paints the view; with `everyCellNew`, first fills the
-// whole field with items that differ from the last time in every cell.
-void settleAndPaint(benchmark::State& state, bool everyCellNew) {
+enum class Change { None, OneCell, EveryCell };
+
+// Redraws the field and paints the view, after changing no cell, the item of
+// one resting cell, or (on a full field) the item of every cell.
+void settleAndPaint(benchmark::State& state, Change change) {
     fillField();
     QImage screen(fmMain->imField->render().size(), QImage::Format_ARGB32_Premultiplied);
     int turn = 0;
     for (auto _ : state) {
         ++turn;
-        if (everyCellNew)
+        if (change == Change::OneCell)
+            Cells(kRows, 1) = Byte(1 + turn % 4);
+        if (change == Change::EveryCell)
             for (int r = 1; r <= kRows; ++r)
                 for (int c = 1; c <= kCols; ++c)
                     Cells(r, c) = Byte(1 + (r * 5 + c * 3 + turn) % 4);
@@ -54,13 +58,19 @@ void settleAndPaint(benchmark::State& state, bool everyCellNew) {
 }
 
 void BM_SettleAndRedraw(benchmark::State& state) {
-    settleAndPaint(state, false);
+    settleAndPaint(state, Change::None);
 }
 BENCHMARK(BM_SettleAndRedraw)->Unit(benchmark::kMicrosecond);
 
+// As after an item has been set down or lifted.
+void BM_SettleAndRedrawOneCellNew(benchmark::State& state) {
+    settleAndPaint(state, Change::OneCell);
+}
+BENCHMARK(BM_SettleAndRedrawOneCellNew)->Unit(benchmark::kMicrosecond);
+
 // The worst case: a full field whose every cell shows another item each time.
 void BM_SettleAndRedrawEveryCellNew(benchmark::State& state) {
-    settleAndPaint(state, true);
+    settleAndPaint(state, Change::EveryCell);
 }
 BENCHMARK(BM_SettleAndRedrawEveryCellNew)->Unit(benchmark::kMicrosecond);
 
