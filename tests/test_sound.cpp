@@ -177,6 +177,25 @@ TEST_F(SoundTest, CommandsMovePositionAndModeOnTheClock) {
     }
 }
 
+// The device opens a little after the first file, while the first window is
+// up, not on the first sound, which it would hold up.
+TEST_F(SoundTest, OpeningAFileGetsTheOutputReadySoonAfter) {
+    struct Counting : audio::SilentOutput {
+        void prepare() override { ++prepared; }
+        int prepared = 0;
+    } output;
+    audio::Output::setCurrent(&output);
+    player(sndFile("Signos.wav"));
+    player(sndFile("Explo.wav"));
+    clock.advance(249);
+    EXPECT_EQ(output.prepared, 0);
+    clock.advance(1);
+    EXPECT_EQ(output.prepared, 1) << "once for both files";
+    clock.advance(1000);
+    EXPECT_EQ(output.prepared, 1);
+    audio::Output::setCurrent(capture.get());
+}
+
 TEST_F(SoundTest, CommandsWithoutAnOpenFileRaiseTheMediaError) {
     MediaPlayer never;
     MediaPlayer failed;

@@ -167,6 +167,9 @@ void Mixer::mix(std::uint8_t* out, int bytes) {
 
 namespace {
 Output* installed = nullptr;
+// Late enough for the first window to be mapped and painted, and still long
+// before a player can have started a game.
+constexpr int kPrepareDelayMs = 250;
 } // namespace
 
 Output& Output::current() {
@@ -179,6 +182,13 @@ Output& Output::current() {
 
 void Output::setCurrent(Output* output) {
     installed = output;
+}
+
+void Output::prepareSoon() {
+    // Never destroyed, like the device output it prepares.
+    static auto* alarm = new Alarm([] { current().prepare(); });
+    if (!alarm->armed())
+        alarm->arm(Clock::current().now() + kPrepareDelayMs);
 }
 
 DeviceOutput::~DeviceOutput() {

@@ -76,11 +76,17 @@ public:
     virtual int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) = 0;
     // Ends a voice; unknown or finished voices are ignored.
     virtual void stop(int voice) = 0;
+    // Gets ready to sound at once (a device takes a while to open).
+    virtual void prepare() {}
 
     // The output every player uses: the SDL device, opened on the first voice,
     // or silence when there is no device. A test may install its own.
     static Output& current();
     static void setCurrent(Output* output); // null restores the device output
+    // Prepares the current output a little later on the clock, once the
+    // program's first window is up: opened on the first voice instead, the
+    // device would hold the game up for as long as opening takes.
+    static void prepareSoon();
 };
 
 // Plays nothing: the machine has no sound device.
@@ -101,6 +107,7 @@ public:
 
     int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) override;
     void stop(int voice) override;
+    void prepare() override { open(); }
     // Opens the device if not tried yet; false when there is none.
     bool open();
     int voiceCount();
