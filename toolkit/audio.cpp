@@ -210,7 +210,10 @@ bool DeviceOutput::open() {
     want.freq = kRate;
     want.format = kFormat;
     want.channels = kChannels;
-    want.samples = 512;
+    // 23 ms a buffer: a cue still starts with its picture, and SDL's
+    // audio thread, awake for every buffer even in silence, costs half of
+    // what it does at 512.
+    want.samples = 1024;
     want.callback = &DeviceOutput::callback;
     want.userdata = this;
     // No allowed changes: SDL converts to whatever the hardware takes.
