@@ -1,6 +1,7 @@
 // One repaint of the field: 96 cell draws of 64×64 in copy mode into the
 // 768×512 bitmap, then the view composing it with three layers; against a
 // plain memcpy of as many bytes as the cell draws move.
+#include "bench/yardstick.h"
 #include "toolkit/bitmap32.h"
 #include "toolkit/imageview.h"
 
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -109,13 +109,7 @@ void BM_RepaintAndCompose(benchmark::State& state) {
 BENCHMARK(BM_RepaintAndCompose)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpySameBytes(benchmark::State& state) {
-    std::vector<unsigned char> from(kRepaintBytes, 0x5a), to(kRepaintBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kRepaintBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kRepaintBytes));
+    copySameBytes(state, kRepaintBytes);
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 // three sprite layers; against a plain copy of as many bytes as the cells move.
 // The field of the first case stays as it is, as after most actions, where a
 // step changes a cell or two; the second changes every cell every time.
+#include "bench/yardstick.h"
 #include "flow/SetUnit.h"
 #include "game/MainUnit.h"
 #include "game/Program.h"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -85,13 +84,7 @@ void BM_SettleAndRedrawOnly(benchmark::State& state) {
 BENCHMARK(BM_SettleAndRedrawOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpySameBytes(benchmark::State& state) {
-    std::vector<unsigned char> from(kRepaintBytes, 0x5a), to(kRepaintBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kRepaintBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kRepaintBytes));
+    copySameBytes(state, kRepaintBytes);
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMicrosecond);
 

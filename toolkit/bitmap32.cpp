@@ -132,7 +132,7 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
         const auto* s = reinterpret_cast<const QRgb*>(sBase + row * sStride);
         // Most cells of a repaint show what they showed before: reading a
         // row is cheaper than writing it and its painting copy again.
-        if (opaqueCopy && !dBase && std::memcmp(dRead + row * dStride, s, rowBytes) == 0)
+        if (opaqueCopy && std::memcmp((dBase ? dBase : dRead) + row * dStride, s, rowBytes) == 0)
             continue;
         if (!dBase) {
             dBase = image_.bits() + offset;
@@ -144,8 +144,6 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
         auto* d = reinterpret_cast<QRgb*>(dBase + row * dStride);
         auto* p = keepCache ? reinterpret_cast<QRgb*>(pBase + row * pStride) : nullptr;
         if (opaqueCopy) {
-            if (std::memcmp(d, s, rowBytes) == 0)
-                continue;
             if (p && opaqueCache) { // the common case of a repaint, in one pass
                 for (int i = 0; i < n; ++i) {
                     d[i] = s[i];
