@@ -27,22 +27,18 @@ navy() {
         -format "%[fx:int(w*h*(1-mean)+0.5)]" info:
 }
 
-activate() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-}
-
 # Confirms the difficulty dialog and waits for the field.
 play() {
     local dialog
     dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog ($1)"
     sleep 0.3
-    activate "$dialog"
+    rw_activate "$dialog"
     rw_key Return
     rw_wait_window "$MAIN" >/dev/null || fail "no main window ($1)"
     rw_window_gone "$DIALOG" || fail "the dialog stayed ($1)"
     sleep 0.3
     main=$(rw_wait_window "$MAIN")
-    activate "$main"
+    rw_activate "$main"
 }
 
 rw_start_x 1024 768
@@ -54,7 +50,7 @@ rw_key F2
 question=$(rw_wait_window "$NEWGAME") || fail "F2 did not ask about a new game"
 rw_screenshot commands-newgame
 xdotool search --onlyvisible --name "^${MAIN}\$" >/dev/null || fail "the main window went away behind the question"
-activate "$question"
+rw_activate "$question"
 rw_key Escape
 rw_window_gone "$NEWGAME" || fail "Esc left the new-game question up"
 sleep 0.3
@@ -62,10 +58,10 @@ xdotool search --onlyvisible --name "^${DIALOG}\$" >/dev/null 2>&1 && fail "Esc 
 rw_game_running || fail "the game ended on Esc"
 
 # F2 again, and Enter: the next game's difficulty dialog.
-activate "$main"
+rw_activate "$main"
 rw_key F2
 question=$(rw_wait_window "$NEWGAME") || fail "the second F2 did not ask"
-activate "$question"
+rw_activate "$question"
 rw_key Return
 play "second game"
 
@@ -90,11 +86,11 @@ convert "$RW_OUT/commands-sketch.png" -crop "330x240+${X}+$((Y + 40))" +repage "
 convert "$ART/fmPictura/Image1.png" -crop "330x240+0+40" +repage "$RW_OUT/sketch-art.png"
 differ=$(compare -metric AE "$RW_OUT/sketch-shown.png" "$RW_OUT/sketch-art.png" null: 2>&1 || true)
 [ "$differ" = "0" ] || fail "the sketch on screen differs from its picture in $differ pixels"
-activate "$sketch"
+rw_activate "$sketch"
 rw_key Escape
 rw_window_gone "fmPictura" || fail "Esc left the sketch up"
 xdotool search --onlyvisible --name "^${ABOUT}\$" >/dev/null || fail "the About box closed with the sketch"
-activate "$about"
+rw_activate "$about"
 rw_key Return
 rw_window_gone "$ABOUT" || fail "Enter left the About box up"
 rw_game_running || fail "the game ended with the About box"
@@ -115,7 +111,7 @@ sleep 0.3
 rw_key Up Return
 question=$(rw_wait_window "$EXIT") || fail "the menu did not lead to the exit question"
 rw_game_running || fail "the game ended before the answer"
-activate "$question"
+rw_activate "$question"
 rw_key Return
 rw_wait_exit || fail "the program did not end after \"Да\" (status $?)"
 RW_GAME_PID=

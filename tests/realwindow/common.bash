@@ -73,6 +73,9 @@ rw_window_gone() {
 
 rw_key() { xdotool key --clearmodifiers "$@"; }
 
+# Gives a window the keyboard; without a window manager only focusing works.
+rw_activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+
 rw_screenshot() { import -window root "$RW_OUT/$1.png"; }
 
 rw_game_running() { kill -0 "$RW_GAME_PID" 2>/dev/null; }

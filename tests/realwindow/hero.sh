@@ -40,11 +40,11 @@ rw_start_x 1024 768
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
 sleep 0.5
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "no main window"
 sleep 1
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+rw_activate "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 field_x=$((X + 1))
 field_y=$((Y + HEIGHT - 526 + 1))

@@ -68,11 +68,11 @@ rw_start_x 1024 768
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "the installed game shows no difficulty dialog (log: $(cat "$RW_OUT/game.log"))"
 sleep 0.5
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
 sleep 0.3
-xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
+rw_activate "$question"
 rw_key Return
 rw_wait_exit || fail "the installed game did not end after \"Да\" (status $?)"
 RW_GAME_PID=

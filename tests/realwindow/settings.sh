@@ -14,10 +14,6 @@ fail() {
     exit 1
 }
 
-focus() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-}
-
 # The hero's two frames, cut from a screenshot of the dialog at X, Y.
 hero_shot() {
     rw_screenshot "$1"
@@ -47,18 +43,18 @@ help=$(rw_wait_window "$HELP") || fail "\"Подробнее...\" did not open t
 xdotool windowunmap "$help" 2>/dev/null || true
 
 # Esc asks; "Нет" (Esc there) returns to the dialog, which is still up.
-focus "$dialog"
+rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
 sleep 0.3
-focus "$question"
+rw_activate "$question"
 rw_key Escape
 rw_window_gone "$EXIT" || fail "\"Нет\" left the question up"
 rw_wait_window "$DIALOG" >/dev/null || fail "the dialog went away after \"Нет\""
 rw_game_running || fail "the game ended after \"Нет\""
 
 # Enter starts the game.
-focus "$dialog"
+rw_activate "$dialog"
 rw_key Return
 rw_wait_window "$MAIN" >/dev/null || fail "Enter did not start the game"
 rw_window_gone "$DIALOG" || fail "the dialog stayed after Enter"

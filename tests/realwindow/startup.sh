@@ -28,7 +28,7 @@ sleep 0.5
 if xdotool search --onlyvisible --name "^${MAIN}\$" >/dev/null 2>&1; then
     fail "the main window shows while the difficulty dialog is up"
 fi
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "Enter did not bring up the main window"
 rw_window_gone "$DIALOG" || fail "the dialog stayed after Enter"
@@ -61,11 +61,11 @@ wait "$RW_GAME_PID" 2>/dev/null || true
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog on the second run"
 sleep 0.5
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
 sleep 0.3
-xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
+rw_activate "$question"
 rw_key Return
 rw_wait_exit || fail "the program did not end after \"Да\" (status $?)"
 RW_GAME_PID=
@@ -81,7 +81,7 @@ if xdotool search --onlyvisible --name "^${DIALOG}\$" >/dev/null 2>&1; then
     fail "the difficulty dialog shows on a 640 pixel screen"
 fi
 rw_screenshot startup-narrow
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+rw_activate "$box"
 rw_key Return
 rw_wait_exit || fail "the program did not end on a 640 pixel screen (status $?)"
 RW_GAME_PID=

@@ -19,10 +19,6 @@ fail() {
     exit 1
 }
 
-focus() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-}
-
 wait_log() {
     for _ in $(seq 1 100); do
         grep -qx "$1" "$GAME_LOG" 2>/dev/null && return 0
@@ -41,12 +37,12 @@ eval "$(xdotool getwindowgeometry --shell "$dialog")"
 # "Экспресс-игра", then Enter for "Игра".
 xdotool mousemove $((X + 40)) $((Y + 64)) click 1
 sleep 0.3
-focus "$dialog"
+rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "the game did not start"
 wait_log arranged || fail "the field was not laid out"
 sleep 0.5
-focus "$main"
+rw_activate "$main"
 rw_screenshot xpress-start
 
 rw_key space # lift
@@ -62,17 +58,17 @@ winner=$(rw_wait_window "$WIN" 100) || fail "no win dialog"
 wait_log won || fail "the program did not see the win"
 rw_screenshot xpress-won
 sleep 0.3
-focus "$winner"
+rw_activate "$winner"
 rw_key Return
 rw_window_gone "$WIN" || fail "\"Да\" left the win dialog up"
 dialog=$(rw_wait_window "$DIALOG") || fail "\"Да\" did not bring the difficulty dialog"
 
 sleep 0.3
-focus "$dialog"
+rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "no exit question"
 sleep 0.3
-focus "$question"
+rw_activate "$question"
 rw_key Return
 rw_wait_exit || fail "the program did not end"
 grep -q '\[  PASSED  \] 1 test' "$GAME_LOG" || fail "the program saw something else"
