@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading every form stream the program reads at start-up and making every
 // picture in them, as one pass over all the bytes.
 //   bench_everyform [benchmark flags] [FORMS_DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One repaint of the field: 96 cell draws of 64×64 in copy mode into the
 // 768×512 bitmap, then the view composing it with three layers; against a
 // plain memcpy of as many bytes as the cell draws move.

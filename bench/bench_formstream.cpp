@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the sprite sheet's stream and making all of its pictures.
 //   bench_formstream [benchmark flags] [STREAM]
 // STREAM defaults to $KRSHLN_FORM_STREAM, else forms/TDLLFORM beside the

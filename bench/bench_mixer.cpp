@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What mixing costs: five voices sounding at once, mixed in device-sized
 // blocks, one second of audio per iteration. The counter core_percent is the
 // share of one core that a second of audio takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own repaint: SettleAndRedraw on the real main window (96 cells
 // copied into the field bitmap), then one paint of the field view with its
 // three sprite layers; against a plain copy of as many bytes as the cells move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far a game timer drifts on the real clock: a 70 ms timer (the walk)
 // over 40 ticks, against a plain QTimer of Qt's default coarse type. The
 // counters give the lateness of the last tick in milliseconds.

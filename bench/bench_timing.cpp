@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing fidelity on the real event loop: the whole game runs headless on the
 // real clock, and each hero action is started from its own command on a field
 // laid out for it. An action lasts from its command to the tick that stops its

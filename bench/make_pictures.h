@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes every picture a stream tree holds, as the controls' setters would.
 #include "toolkit/formstream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up time and memory: the smallest Qt Widgets program
 // that maps one titled window, built with the same compiler, flags and Qt.
 #include <QApplication>

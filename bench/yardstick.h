@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The yardstick of the repaint benchmarks: a plain copy of as many bytes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: the maker's picture and words, and a link to the sketch of
 // the hero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exit confirmation of the difficulty dialog. It exists before the
 // dialog (whose creation already runs the first game's dialog) and returns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lose dialog, shown over the disabled main window when the time runs
 // out; its own player sounds the loss.

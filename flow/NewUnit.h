@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The win dialog, shown over the disabled main window when a game is won.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The borderless window with the pen sketch of the hero, opened from the
 // About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The difficulty dialog: shown modally before every game, it sets BeginCount
 // and DestroyGoal and, for a timed game, starts the clock. It closes only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hidden sprite form of walking, carrying and the items, which also
 // carries the level start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the field with its three layers, the menu, the hidden
 // commands through which the game drives its own actions, and its timers.

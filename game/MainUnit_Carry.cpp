@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lifting, carrying and setting down.
 #include "game/AnimUnit.h"
 #include "game/MainUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Climbing, stepping down and falling.
 #include "game/AnimUnit.h"
 #include "game/MainUnit.h"

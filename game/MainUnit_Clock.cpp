@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock.
 #include "flow/LoseUnit.h"
 #include "flow/SetUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game commands.
 #include "flow/AbUnit.h"
 #include "flow/ExUnit.h"

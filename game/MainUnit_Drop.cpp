@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropping, smashing and column settling.
 #include "game/AnimUnit.h"
 #include "game/MainUnit.h"

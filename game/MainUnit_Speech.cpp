@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Idle animation, speech and win show.
 #include "flow/NewUnit.h"
 #include "game/AnimUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking and turning.
 #include "game/AnimUnit.h"
 #include "game/MainUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Program.h"
 
 #include "flow/AbUnit.h"

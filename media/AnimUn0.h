@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hidden form of the frames taken over from the sprite sheet at start-up.
 

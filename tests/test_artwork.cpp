@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture catalogue under resources/art: every file the forms, the cursor and the icon are built
 // from, with the size, kind and key colours the game relies on; and the generator reproducing them.
 #include <QDirIterator>

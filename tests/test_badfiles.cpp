@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged files beside the program: a fixed sound file ends the start-up with
 // a box that names it, a word file names itself when the word is said and the
 // game goes on, and so does a help file that is missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lifting, carrying and setting down: the pick-up key, the raise before a
 // climb and the return to the standing picture.
 

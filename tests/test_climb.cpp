@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Climbing, stepping down and falling: the five-tick climb, the three-tick
 // step-down, the umbrella fall, their edges, their lock and their keys.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock of a timed game: its countdown and colours, its place beside the
 // hero, the time-up with the lose dialog, and the buttons of both outcome dialogs.
 

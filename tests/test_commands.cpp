@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu commands: their keys (modifiers, disabled items and parents, hidden
 // items, a disabled or blocked main window), clicks from code and from the
 // menu bar.

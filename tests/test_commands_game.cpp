@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game commands of the main window: every way of pausing, the sound
 // switch, the help, the About box with its picture window, and the control
 // hint on a click of the field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The new-game and exit confirmations of the main window, the close request,
 // and how the input lock and the pause share the five action commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The properties every control shares: colours, fonts and their inheritance,
 // visibility inside hidden parents, hints, cursors, bounds and ownership.
 #include "tests/support/toolkit_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firing rules of radio buttons, check boxes and track bars, and the
 // ranges of spin edits and the progress bar.
 #include "toolkit/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buttons, pictures and controls on a form: clicks from code and by the
 // player, the default and cancel keys, glyphs, transparency and clipping,
 // stream properties and stacking.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outcome dialogs, the confirmations, the About box and the picture
 // window as their streams build them: frames, places, texts that fit, the
 // buttons' keys and results, the pictures and the lose dialog's player.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropping, smashing and column settling: the fall of a let-go item tick by
 // tick, the explosion's frames and its count, the slide after a lift.
 

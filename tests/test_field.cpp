@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field and the main window: the settle, the repaint, the layers, the
 // input lock, the pause and what the main window's creation prepares.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 32-bit bitmap and the layered field view: draw modes, master alpha,
 // clipping, copy semantics, layer scaling and order, repaint scheduling.
 #include "toolkit/bitmap32.h"

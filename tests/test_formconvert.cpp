@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter formc: pictures in and out of streams, the cursor and icon
 // files, and the game's own form sources through the build.
 #include "tests/formstream_testing.h"

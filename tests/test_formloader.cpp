@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building forms from their streams, and the sprite forms of the game.
 #include "tests/formstream_testing.h"
 #include "toolkit/controls_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forms and the application object: creation from a stream, modal and
 // modeless showing and closing, the window system's close request, release,
 // the start-up and handler guards, minimize and placement.

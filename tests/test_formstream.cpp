@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binary form stream, its text form and the picture readers.
 #include "tests/formstream_testing.h"
 #include "toolkit/component.h"

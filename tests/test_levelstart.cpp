@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of the program and of every level: the forms in order, the
 // modal difficulty dialog, the hero's reset and the random fill.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The difficulty dialog, driven through its controls while the real start-up
 // waits in its modal loop, and its exit confirmation.
 

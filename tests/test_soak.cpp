@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random play on the virtual clock: keys at random moments, new levels at
 // random moments, and after every handler the state every action relies on.
 // A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound players: their commands and positions on a virtual clock, what
 // the mixer makes of several players, the game's recordings, and the files
 // that must be refused.

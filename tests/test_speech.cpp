@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hero's idle turn on the top row, his word after every smash (where the
 // count and the win are decided) and the win show.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timers on the virtual clock: when they tick, what restarts them, the order
 // of simultaneous ticks, and errors inside a tick.
 #include "tests/support/toolkit_fixture.h"

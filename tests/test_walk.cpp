@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking and turning: the arrow keys, the step of eight sub-steps, the edges,
 // the carrying hero at a ledge.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games on the virtual clock, played with the keys from the difficulty
 // dialog to the outcome dialog and on to the next game.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole "Экспресс-игра" in a real window. tests/realwindow/xpress.sh runs
 // this program on a real display and plays it with the keyboard; this side
 // only lays out the field once the game has started, then reports what it saw.

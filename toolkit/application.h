@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: title, termination, message boxes, the handler
 // guard, the main form and the hooks through which tests answer every modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound output on SDL2: decoded sounds, the mixer that sums every sounding
 // voice into one stream, and the outputs the players start voices on (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 32-bit bitmap: width × height ARGB pixels (alpha in the top byte), rows
 // from the top, with the way it combines when drawn or shown on a layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time is injected: every timer and every time-dependent state of the game
 // asks the current clock. The program runs on the event loop's clock; tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Components are what form streams are made of: each has a name, belongs to
 // one form, takes its properties by dotted path and may hold child components.

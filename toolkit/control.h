@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A visual component: one QWidget with the common properties of the forms'
 // controls (bounds, visibility, enabled state, caption, font, colour, hint, cursor).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every visual control of the toolkit, with the stream properties each takes
 // beyond the common ones of Control (Left, Top, Width, Height, Caption,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers the visual controls share: running a player's action through the
 // application's handler guard, and reading the enumerations of their streams.

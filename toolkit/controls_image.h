@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "TImage": a picture (a bitmap or an icon) shown from the control's top-left
 // corner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Controls that hold a number in a range: track bars, spin edits and the
 // progress bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A form: one top-level window built from its form stream, owning all of its
 // components and the table of handlers its stream binds by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The binary form stream ("TPF0") as a plain tree, with its reader and writer.
 // Building live components from a tree is the loader's job (loader.h).

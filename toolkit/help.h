@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help viewer: the game's help file (HTML whose topics are anchors
 // "context-<number>", the contents "contents") shown in a window of its own.

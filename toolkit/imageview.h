@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layered field view ("TImage32"): a background colour, one 32-bit bitmap
 // at the top-left corner and an ordered list of bitmap layers over it; child

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound player of the forms ("TMediaPlayer"): holds one wave file and
 // plays it on the shared audio output without waiting. Its position runs on

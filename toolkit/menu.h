@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "TMainMenu" and "TMenuItem": the commands of the main window. Visible items
 // show in the window's menu bar; every item, visible or not, answers its

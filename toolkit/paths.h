@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names as the game writes them (with backslashes) and the program's own
 // folder, against which its sound and help files resolve.

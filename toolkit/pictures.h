@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readers of the pictures a form stream carries as binary values. Each checks
 // that the sizes inside the data agree with the data and throws PropertyError

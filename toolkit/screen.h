@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop as the game sees it: its size and the numbered cursor slots
 // that controls refer to by their Cursor property.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by ./play and ./check: installs the Debian packages the build needs
 # and configures build/ (and build-asan/ when asked).
 set -euo pipefail

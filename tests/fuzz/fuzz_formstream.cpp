@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the form stream reader. Whatever the bytes, reading
 // either gives a tree or throws StreamError; a tree that was read writes back
 // to the very same bytes, prints as text that parses back to it (or refuses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for a sound file opened through the player. Whatever the
 // bytes under a ".wav" name, opening either gives a sound or throws
 // MediaError naming the file, and never reads outside what was loaded; a

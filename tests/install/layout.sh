@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a fresh prefix: the program in its own folder with its
 # sounds and help, a relative link in bin/, the desktop entry, the metadata and
 # the theme icons, each an enlargement of the icon art without smoothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry and the AppStream metadata validate, and they name the
 # program, icon and entry that the installation provides.
 # Run as: bash metadata.sh PACKAGING_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window's confirmations in a real window: F2 asks about a new game
 # over the main window, Esc answers "Нет" and the game goes on; F2 and Enter
 # bring up the difficulty dialog of the next game; the About box opens the

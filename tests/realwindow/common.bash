@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for the tests that drive the real program in a real X window.
 # Each test script is run as: bash TEST.sh PATH_TO_krshln BUILD_DIR
 set -euo pipefail

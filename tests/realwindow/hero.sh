@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hero in a real window: the Left key walks him one cell, Space lifts the
 # item in front of him, and Right turns him with the item in his hands. The
 # field is random, so the script reads it from the screen: it walks left

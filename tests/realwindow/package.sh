@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: built with CPack, installed on this machine, the
 # installed game started from an unrelated folder shows the difficulty dialog
 # (so it found its sounds beside its real program file) and ends from the

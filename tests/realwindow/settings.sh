@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The difficulty dialog in a real window: the hero waves, "Подробнее..." opens
 # the help, "Нет" in the exit question returns to the dialog, and Enter then
 # starts the game.

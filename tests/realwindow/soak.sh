@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game in a real window fed random keys for a while: arrows, Space,
 # Pause and F2 (its question answered with Esc); the difficulty dialog and
 # the win and lose dialogs are answered with Enter. At the end the game must

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's start in a real window: the difficulty dialog comes first
 # with the main window hidden; Enter shows the centred main window with its
 # field drawn; the program can be ended from the dialog's exit question;

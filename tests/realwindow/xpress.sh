@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole "Экспресс-игра" in a real window, played with the mouse and the
 # keyboard: the level chosen in the difficulty dialog, then on a field laid
 # out by the test program (test_xpress_window) the hero lifts the item before

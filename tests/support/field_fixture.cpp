@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/field_fixture.h"
 
 #include "game/AnimUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small fields drawn as text, the hero put onto them consistently, and the
 // checks that must hold between any two of the game's handlers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole game built headless for one test: virtual clock, no sound device,
 // the start-up the entry runs, and answers for the modal difficulty dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test runs inside one QApplication on the offscreen platform.
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every toolkit-driven test shares: a virtual clock, headless modal
 // windows answered by the test, the record of messages, and a player's keys.

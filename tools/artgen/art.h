@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the art generator: palette, canvas helpers, the hero rig and the picture makers.
 #pragma once
 

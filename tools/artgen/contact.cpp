@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overview pictures for the artist's own eyes: a labelled grid of every picture, and small scenes that
 // place the sprites exactly as the game does (hero layer 92×133 at 64·(col−1)−15, 64·(row−1)−63; carried
 // item 70×70 at −43/+69, +55; explosion 71×100 at −4, −18 of its cell; balloons keyed red).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview pictures: every picture on a labelled grid, and scenes of the hero on the field.
 #pragma once
 

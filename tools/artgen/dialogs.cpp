@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the dialogs: the waving hero and the items of the difficulty dialog, the About box's
 // picture and icon, and the pen sketch of the picture window.
 #include "art.h"

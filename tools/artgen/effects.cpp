@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explosion, the word balloons and the win banner.
 #include "art.h"
 

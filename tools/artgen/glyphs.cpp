@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Button glyphs and the hand cursor, drawn pixel by pixel: at 18 and 32 pixels every pixel counts.
 #include "art.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Брумзик as a rig: torso on the hip, head on the neck, rubber-hose arms and legs reaching for the
 // hand and foot targets of a pose. Every frame of the game is one call of drawHero with a different pose.
 #include "art.h"

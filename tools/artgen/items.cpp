@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four kinds of office equipment, each a drawing of its own in a 64×64 box standing on the box's
 // bottom edge, wide enough that the hero's gloves meet its side when he carries it.
 #include "art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // artgen: draws every picture of the game.
 //   artgen <art-dir> [<contact-dir>]
 // writes each picture as a PNG under <art-dir>, and, when asked, the contact sheet and the scenes of

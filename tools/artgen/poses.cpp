@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every frame of the hero as a pose of the one rig. Poses are written facing right; the left frames
 // are their mirror images about the middle of the cell (x 47 of the 92-pixel layer).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writers of the picture files a form stream carries, from PNG pictures.
 // Each throws std::runtime_error with a message naming what is wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // formc: converts form sources (text with PNG pictures) to binary form streams
 // and back, and writes the cursor and icon resources.
 //

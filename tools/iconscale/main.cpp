@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // iconscale: enlarges the program's icon art for the desktop icon theme.
 //
 //   iconscale SRC.png OUT.png SIZE
