@@ -504,6 +504,35 @@ TEST(SoundPaths, ProgramDirSeesThroughASymbolicLink) {
     EXPECT_TRUE(out.contains("program dir: " + tk::programDir() + "\n")) << out.toStdString();
 }
 
+// The game's files beside the program win over an installed copy's shared
+// folder; with neither, the program's folder is named.
+TEST(SoundPaths, GameFilesBesideTheProgramElseInTheSharedFolder) {
+    struct Case {
+        const char* name;
+        QStringList folders;  // made under the prefix
+        const char* expected; // relative to the prefix
+    };
+    const Case cases[] = {
+        {"sounds beside", {"games/Snd", "share/games/krshln/Snd"}, "games"},
+        {"help beside", {"games/Hlp", "share/games/krshln/Snd"}, "games"},
+        {"installed", {"share/games/krshln/Snd", "share/games/krshln/Hlp"}, "share/games/krshln"},
+        {"installed help only", {"share/games/krshln/Hlp"}, "share/games/krshln"},
+        {"neither", {"share/games/other/Snd", "games/Sounds"}, "games"},
+        {"a file named Snd is no folder", {}, "games"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir prefix;
+        ASSERT_TRUE(QDir(prefix.path()).mkpath("games"));
+        for (const QString& folder : c.folders)
+            ASSERT_TRUE(QDir(prefix.path()).mkpath(folder));
+        if (c.folders.isEmpty()) {
+            QFile file(prefix.filePath("games/Snd"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(tk::gameFilesDir(prefix.filePath("games")), prefix.filePath(c.expected)) << c.name;
+    }
+}
+
 TEST(SoundStream, PropertiesFromTheFormAndAutoOpen) {
     using tk::stream::Value;
     MediaPlayer p;

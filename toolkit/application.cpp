@@ -213,7 +213,7 @@ bool Application::guard(const std::function<void()>& handler) {
 }
 
 QString Application::exeDir() const {
-    return programDir();
+    return gameFilesDir();
 }
 
 Application::Subscription Application::onMinimize(std::function<void()> handler) {

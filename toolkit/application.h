@@ -82,7 +82,9 @@ public:
     // ends with a non-zero status. Returns false when an exception was shown.
     bool guard(const std::function<void()>& handler);
 
-    // The folder of the program file, symbolic links resolved, no trailing separator.
+    // The folder the game's sound and help files are in, no trailing separator:
+    // the program's own folder (symbolic links resolved) or, for an installed
+    // copy, its shared data folder (see gameFilesDir in toolkit/paths.h).
     QString exeDir() const;
 
     // TApplicationEvents.OnMinimize; each subscriber is removed with its token.

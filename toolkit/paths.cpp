@@ -15,6 +15,23 @@ QString programDir() {
     return QFileInfo(file).absolutePath();
 }
 
+QString gameFilesDir(const QString& programDir) {
+    const auto holdsGameFiles = [](const QString& dir) {
+        return QFileInfo(dir + QStringLiteral("/Snd")).isDir() ||
+               QFileInfo(dir + QStringLiteral("/Hlp")).isDir();
+    };
+    if (holdsGameFiles(programDir))
+        return programDir;
+    const QString shared = QDir::cleanPath(programDir + QStringLiteral("/../share/games/krshln"));
+    if (holdsGameFiles(shared))
+        return shared;
+    return programDir;
+}
+
+QString gameFilesDir() {
+    return gameFilesDir(programDir());
+}
+
 QString localPath(const QString& name) {
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -25,7 +42,7 @@ QString resolveInProgramDir(const QString& name) {
     const QString path = localPath(name);
     if (QDir::isAbsolutePath(path))
         return QDir::cleanPath(path);
-    return QDir::cleanPath(programDir() + QLatin1Char('/') + path);
+    return QDir::cleanPath(gameFilesDir() + QLatin1Char('/') + path);
 }
 
 } // namespace tk
