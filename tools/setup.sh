@@ -13,6 +13,7 @@ KRSHLN_PACKAGES=(
     fonts-liberation fonts-dejavu-core fonts-comic-neue fonts-urw-base35
     sox espeak-ng
     dpkg-dev appstream desktop-file-utils
+    build-essential debhelper devscripts lintian
 )
 
 krshln_install_packages() {

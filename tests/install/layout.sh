@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# cmake --install into a fresh prefix: the program in its own folder with its
-# sounds and help, a relative link in bin/, the desktop entry, the metadata and
-# the theme icons, each an enlargement of the icon art without smoothing.
+# cmake --install into a fresh prefix: the program in games/, its sounds and
+# help in share/games/krshln/, the desktop entry, the metadata, the manual page
+# and the theme icons, each an enlargement of the icon art without smoothing.
 # Run as: bash layout.sh BUILD_DIR
 set -euo pipefail
 
@@ -19,27 +19,33 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-lib=$prefix/lib/krshln
-[ -f "$lib/krshln" ] && [ -x "$lib/krshln" ] || fail "no program in lib/krshln"
-diff -r "$src/Snd" "$lib/Snd" >/dev/null || fail "lib/krshln/Snd differs from Snd/"
-diff -r "$src/Hlp" "$lib/Hlp" >/dev/null || fail "lib/krshln/Hlp differs from Hlp/"
-
-[ -L "$prefix/bin/krshln" ] || fail "bin/krshln is not a link"
-[ "$(readlink "$prefix/bin/krshln")" = "../lib/krshln/krshln" ] ||
-    fail "bin/krshln points to $(readlink "$prefix/bin/krshln")"
-[ "$(readlink -f "$prefix/bin/krshln")" = "$(readlink -f "$lib/krshln")" ] || fail "bin/krshln does not resolve"
-
-[ -f "$prefix/share/applications/krshln.desktop" ] || fail "no desktop entry"
-[ -f "$prefix/share/metainfo/krshln.metainfo.xml" ] || fail "no metainfo"
+id=ru.wexmoor.krshln
+[ -f "$prefix/games/krshln" ] && [ -x "$prefix/games/krshln" ] || fail "no program in games/"
+data=$prefix/share/games/krshln
+diff -r "$src/Snd" "$data/Snd" >/dev/null || fail "share/games/krshln/Snd differs from Snd/"
+diff -r "$src/Hlp" "$data/Hlp" >/dev/null || fail "share/games/krshln/Hlp differs from Hlp/"
+for f in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" share/man/man6/krshln.6; do
+    [ -f "$prefix/$f" ] || fail "no $f"
+done
+# Nothing else: no bin/, no lib/.
+extra=$(cd "$prefix" && find . -mindepth 1 -maxdepth 1 ! -name games ! -name share)
+[ -z "$extra" ] || fail "unexpected files at the top of the prefix: $extra"
+appstreamcli validate-tree --pedantic --no-net "$prefix" >"$prefix/validate.log" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$prefix/validate.log")"
 
 # The colours of a picture, one "#RRGGBBAA" a line, sorted.
 colours() { convert "$1" -depth 8 -unique-colors txt:- | awk 'NR > 1 { print $3 }' | sort -u; }
 
 art_colours=$(colours "$art")
 [ "$(echo "$art_colours" | wc -l)" -gt 2 ] || fail "the icon art has almost no colours"
-for n in 32 48 64 128 256; do
-    icon=$prefix/share/icons/hicolor/${n}x${n}/apps/krshln.png
-    [ -f "$icon" ] || fail "no ${n}x${n} icon"
+icons=("$prefix"/share/icons/hicolor/*x*/apps/$id.png)
+[ -f "${icons[0]}" ] || fail "no theme icon named $id.png"
+[ -f "$prefix/share/icons/hicolor/256x256/apps/$id.png" ] || fail "no 256x256 icon"
+for icon in "${icons[@]}"; do
+    size=${icon%/apps/*}
+    size=${size##*/}
+    n=${size%x*}
+    [ "$size" = "${n}x${n}" ] || fail "icon folder $size is not square"
     [ "$(identify -format '%wx%h' "$icon")" = "${n}x${n}" ] || fail "${n}x${n} icon is $(identify -format '%wx%h' "$icon")"
     # Smoothing would mix neighbouring colours into new ones.
     extra=$(comm -13 <(echo "$art_colours") <(colours "$icon"))

@@ -6,7 +6,7 @@
 # still run, no message box may have come up, its output must hold no error,
 # and its resident memory may not have grown by 1 MB after the first minute.
 #   KRSHLN_RW_SOAK_SECONDS  how long to play (120; 1800 for a long run)
-#   KRSHLN_RW_SOAK_PROGRAM  the program to run (the installed /usr/bin/krshln
+#   KRSHLN_RW_SOAK_PROGRAM  the program to run (the installed /usr/games/krshln
 #                           when it exists, else the build's)
 #   KRSHLN_RW_SOAK_SEED     seed of the key sequence (random)
 . "$(dirname "$0")/common.bash"
@@ -14,8 +14,8 @@
 SECONDS_TO_PLAY=${KRSHLN_RW_SOAK_SECONDS:-120}
 if [ -n "${KRSHLN_RW_SOAK_PROGRAM:-}" ]; then
     KRSHLN_BIN=$KRSHLN_RW_SOAK_PROGRAM
-elif [ -x /usr/bin/krshln ]; then
-    KRSHLN_BIN=/usr/bin/krshln
+elif [ -x /usr/games/krshln ]; then
+    KRSHLN_BIN=/usr/games/krshln
 fi
 SEED=${KRSHLN_RW_SOAK_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
 RANDOM=$SEED
