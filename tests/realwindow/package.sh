@@ -98,9 +98,15 @@ rw_start_x 1024 768
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "the installed game shows no difficulty dialog"
-rw_activate "$dialog"
-rw_key Return
-main=$(rw_wait_window "$MAIN") || fail "no main window after the difficulty dialog"
+# Enter takes the level the dialog offers (pressed again should the dialog
+# not have had the keyboard yet).
+main=
+for _ in 1 2 3 4 5; do
+    rw_activate "$dialog" || true
+    rw_key Return
+    main=$(rw_wait_window "$MAIN" 30 2>/dev/null) && break
+done
+[ -n "$main" ] || fail "no main window after the difficulty dialog"
 rw_activate "$main"
 for _ in $(seq 1 100); do
     [ -s "$work/audio.raw" ] && break
@@ -111,9 +117,7 @@ done
 # The hero starts at column 11 facing left: Right turns him, Right again
 # walks him to the edge of the field, where he beeps.
 start=$(stat -c %s "$work/audio.raw")
-rw_key Right
-sleep 0.3
-rw_key Right
+rw_key Right Right
 # The loudest sample (16-bit, stereo) written since the keys were pressed.
 loudest() {
     tail -c +"$((start + 1))" "$work/audio.raw" | od -An -v -t d2 |
