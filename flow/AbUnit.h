@@ -3,26 +3,11 @@
 // The About box: the maker's picture and words, and a link to the sketch of
 // the hero.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TfmAbout.h"
 
-class TfmAbout : public tk::Form {
+class TfmAbout : public ui::TfmAbout {
 public:
-    TfmAbout();
-
-    tk::Bevel* Bevel1 = nullptr; // left frame
-    tk::Bevel* Bevel2 = nullptr; // right frame
-    tk::Bevel* Bevel3 = nullptr; // bottom frame
-    tk::Image* Image1 = nullptr; // the picture on the left
-    tk::Image* Image2 = nullptr; // the icon on the left
-    tk::Image* ProgramIcon = nullptr;
-    tk::Label* Label2 = nullptr; // the link to the sketch
-    tk::Button* Button1 = nullptr;
-
-    void Label2Click(tk::Component* Sender);
-
-protected:
-    void bindComponents() override;
+    void Label2Click(tk::Component* Sender) override;
 };
 
 extern TfmAbout* fmAbout;

@@ -2,23 +2,12 @@
 #pragma once
 // The exit confirmation of the main window.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TfmExit.h"
 
-class TfmExit : public tk::Form {
+class TfmExit : public ui::TfmExit {
 public:
-    TfmExit();
-
-    tk::Bevel* Bevel1 = nullptr;
-    tk::Label* Label3 = nullptr;
-    tk::BitBtn* bbYes = nullptr;
-    tk::BitBtn* bbNo = nullptr;
-
-    void bbYesClick(tk::Component* Sender);
-    void bbNoClick(tk::Component* Sender);
-
-protected:
-    void bindComponents() override;
+    void bbYesClick(tk::Component* Sender) override;
+    void bbNoClick(tk::Component* Sender) override;
 };
 
 extern TfmExit* fmExit;

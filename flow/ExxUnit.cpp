@@ -7,17 +7,6 @@
 
 TfmExxit* fmExxit = nullptr;
 
-TfmExxit::TfmExxit() {
-    addHandler("bbYesClick", &TfmExxit::bbYesClick);
-    addHandler("bbNoClick", &TfmExxit::bbNoClick);
-}
-
-void TfmExxit::bindComponents() {
-    Label1 = &get<tk::Label>("Label1");
-    bbYes = &get<tk::BitBtn>("bbYes");
-    bbNo = &get<tk::BitBtn>("bbNo");
-}
-
 void TfmExxit::bbYesClick(tk::Component*) {
     ReleaseSpriteSheet(SpriteSheet);
     tk::Application::instance().terminate();

@@ -4,22 +4,12 @@
 // dialog (whose creation already runs the first game's dialog) and returns
 // to that modal dialog on "Нет".
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TfmExxit.h"
 
-class TfmExxit : public tk::Form {
+class TfmExxit : public ui::TfmExxit {
 public:
-    TfmExxit();
-
-    tk::Label* Label1 = nullptr;
-    tk::BitBtn* bbYes = nullptr;
-    tk::BitBtn* bbNo = nullptr;
-
-    void bbYesClick(tk::Component* Sender);
-    void bbNoClick(tk::Component* Sender);
-
-protected:
-    void bindComponents() override;
+    void bbYesClick(tk::Component* Sender) override;
+    void bbNoClick(tk::Component* Sender) override;
 };
 
 extern TfmExxit* fmExxit;

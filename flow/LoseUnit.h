@@ -3,30 +3,14 @@
 // The lose dialog, shown over the disabled main window when the time runs
 // out; its own player sounds the loss.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
-#include "toolkit/mediaplayer.h"
+#include "forms/TfmLoser.h"
 
-class TfmLoser : public tk::Form {
+class TfmLoser : public ui::TfmLoser {
 public:
-    TfmLoser();
-
-    tk::Bevel* Bevel1 = nullptr;
-    tk::Label* Label1 = nullptr;
-    tk::Label* Label2 = nullptr;
-    tk::Label* Label3 = nullptr;
-    tk::BitBtn* bbYes = nullptr;
-    tk::BitBtn* bbNo = nullptr;
-    tk::BitBtn* bbDunno = nullptr;
-    tk::MediaPlayer* mpMeep = nullptr;
-
-    void FormShow(tk::Component* Sender);
-    void bbYesClick(tk::Component* Sender);
-    void bbNoClick(tk::Component* Sender);
-    void bbDunnoClick(tk::Component* Sender);
-
-protected:
-    void bindComponents() override;
+    void FormShow(tk::Component* Sender) override;
+    void bbYesClick(tk::Component* Sender) override;
+    void bbNoClick(tk::Component* Sender) override;
+    void bbDunnoClick(tk::Component* Sender) override;
 };
 
 extern TfmLoser* fmLoser;

@@ -9,22 +9,6 @@
 
 TfmWinner* fmWinner = nullptr;
 
-TfmWinner::TfmWinner() {
-    addHandler("bbYesClick", &TfmWinner::bbYesClick);
-    addHandler("bbNoClick", &TfmWinner::bbNoClick);
-    addHandler("bbDunnoClick", &TfmWinner::bbDunnoClick);
-}
-
-void TfmWinner::bindComponents() {
-    Bevel1 = &get<tk::Bevel>("Bevel1");
-    Label1 = &get<tk::Label>("Label1");
-    Label2 = &get<tk::Label>("Label2");
-    Label3 = &get<tk::Label>("Label3");
-    bbYes = &get<tk::BitBtn>("bbYes");
-    bbNo = &get<tk::BitBtn>("bbNo");
-    bbDunno = &get<tk::BitBtn>("bbDunno");
-}
-
 void TfmWinner::bbYesClick(tk::Component*) {
     PlayAgain(*this);
 }

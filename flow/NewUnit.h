@@ -2,27 +2,13 @@
 #pragma once
 // The win dialog, shown over the disabled main window when a game is won.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TfmWinner.h"
 
-class TfmWinner : public tk::Form {
+class TfmWinner : public ui::TfmWinner {
 public:
-    TfmWinner();
-
-    tk::Bevel* Bevel1 = nullptr;
-    tk::Label* Label1 = nullptr;
-    tk::Label* Label2 = nullptr;
-    tk::Label* Label3 = nullptr;
-    tk::BitBtn* bbYes = nullptr;
-    tk::BitBtn* bbNo = nullptr;
-    tk::BitBtn* bbDunno = nullptr;
-
-    void bbYesClick(tk::Component* Sender);
-    void bbNoClick(tk::Component* Sender);
-    void bbDunnoClick(tk::Component* Sender);
-
-protected:
-    void bindComponents() override;
+    void bbYesClick(tk::Component* Sender) override;
+    void bbNoClick(tk::Component* Sender) override;
+    void bbDunnoClick(tk::Component* Sender) override;
 };
 
 extern TfmWinner* fmWinner;

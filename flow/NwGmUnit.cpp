@@ -6,18 +6,6 @@
 
 TfmNewGm* fmNewGm = nullptr;
 
-TfmNewGm::TfmNewGm() {
-    addHandler("bbYesClick", &TfmNewGm::bbYesClick);
-    addHandler("bbNoClick", &TfmNewGm::bbNoClick);
-}
-
-void TfmNewGm::bindComponents() {
-    Bevel1 = &get<tk::Bevel>("Bevel1");
-    Label3 = &get<tk::Label>("Label3");
-    bbYes = &get<tk::BitBtn>("bbYes");
-    bbNo = &get<tk::BitBtn>("bbNo");
-}
-
 void TfmNewGm::bbYesClick(tk::Component*) {
     close();
     fmMain->setEnabled(true);

@@ -2,23 +2,12 @@
 #pragma once
 // The confirmation asked before a new game is started from the main menu.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TfmNewGm.h"
 
-class TfmNewGm : public tk::Form {
+class TfmNewGm : public ui::TfmNewGm {
 public:
-    TfmNewGm();
-
-    tk::Bevel* Bevel1 = nullptr;
-    tk::Label* Label3 = nullptr;
-    tk::BitBtn* bbYes = nullptr;
-    tk::BitBtn* bbNo = nullptr;
-
-    void bbYesClick(tk::Component* Sender);
-    void bbNoClick(tk::Component* Sender);
-
-protected:
-    void bindComponents() override;
+    void bbYesClick(tk::Component* Sender) override;
+    void bbNoClick(tk::Component* Sender) override;
 };
 
 extern TfmNewGm* fmNewGm;

@@ -2,8 +2,3 @@
 #include "flow/PicUnit.h"
 
 TfmPictura* fmPictura = nullptr;
-
-void TfmPictura::bindComponents() {
-    Image1 = &get<tk::Image>("Image1");
-    BitBtn1 = &get<tk::BitBtn>("BitBtn1");
-}

@@ -3,16 +3,8 @@
 // The borderless window with the pen sketch of the hero, opened from the
 // About box.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TfmPictura.h"
 
-class TfmPictura : public tk::Form {
-public:
-    tk::Image* Image1 = nullptr;
-    tk::BitBtn* BitBtn1 = nullptr;
-
-protected:
-    void bindComponents() override;
-};
+class TfmPictura : public ui::TfmPictura {};
 
 extern TfmPictura* fmPictura;

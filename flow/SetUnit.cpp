@@ -47,64 +47,6 @@ void StartClock(int minutes, int seconds) {
     fmMain->mmTime->click();
 }
 
-TfmSettings::TfmSettings() {
-    addHandler("FormCreate", &TfmSettings::FormCreate);
-    addHandler("FormShow", &TfmSettings::FormShow);
-    addHandler("FormHide", &TfmSettings::FormHide);
-    addCloseQueryHandler("FormCloseQuery",
-                         [this](tk::Component* sender, bool& canClose) { FormCloseQuery(sender, canClose); });
-    addHandler("tmHandTimer", &TfmSettings::tmHandTimer);
-    addHandler("btExitClick", &TfmSettings::btExitClick);
-    addHandler("btOKClick", &TfmSettings::btOKClick);
-    addHandler("Label16Click", &TfmSettings::Label16Click);
-    addHandler("rbStandClick", &TfmSettings::rbStandClick);
-    addHandler("rbCustomClick", &TfmSettings::rbCustomClick);
-    addHandler("rbXpressClick", &TfmSettings::rbXpressClick);
-    addHandler("rbEasyClick", &TfmSettings::rbEasyClick);
-    addHandler("rbMediumClick", &TfmSettings::rbMediumClick);
-    addHandler("rbHardClick", &TfmSettings::rbHardClick);
-    addHandler("cbByTimeClick", &TfmSettings::cbByTimeClick);
-    addHandler("cbCusTimeClick", &TfmSettings::cbCusTimeClick);
-    addHandler("tbBeginChange", &TfmSettings::tbBeginChange);
-    addHandler("tbDestroyChange", &TfmSettings::tbDestroyChange);
-    addHandler("seMinChange", &TfmSettings::seMinChange);
-    addHandler("seSecChange", &TfmSettings::seSecChange);
-}
-
-void TfmSettings::bindComponents() {
-    rbStand = &get<tk::RadioButton>("rbStand");
-    rbCustom = &get<tk::RadioButton>("rbCustom");
-    pnLevel = &get<tk::Panel>("pnLevel");
-    rbXpress = &get<tk::RadioButton>("rbXpress");
-    rbEasy = &get<tk::RadioButton>("rbEasy");
-    rbMedium = &get<tk::RadioButton>("rbMedium");
-    rbHard = &get<tk::RadioButton>("rbHard");
-    cbByTime = &get<tk::CheckBox>("cbByTime");
-    lbOgr = &get<tk::StaticText>("lbOgr");
-    pnSettings = &get<tk::Panel>("pnSettings");
-    tbBegin = &get<tk::TrackBar>("tbBegin");
-    tbDestroy = &get<tk::TrackBar>("tbDestroy");
-    lbBegin = &get<tk::Label>("lbBegin");
-    lbDestroy = &get<tk::Label>("lbDestroy");
-    cbCusTime = &get<tk::CheckBox>("cbCusTime");
-    seMin = &get<tk::SpinEdit>("seMin");
-    lbMinLb = &get<tk::Label>("lbMinLb");
-    seSec = &get<tk::SpinEdit>("seSec");
-    lbSecLb = &get<tk::Label>("lbSecLb");
-    pnAnim = &get<tk::Panel>("pnAnim");
-    imFrm1 = &get<tk::Image>("imFrm1");
-    imFrm2 = &get<tk::Image>("imFrm2");
-    tmHand = &get<tk::Timer>("tmHand");
-    Label16 = &get<tk::Label>("Label16");
-    btOK = &get<tk::Button>("btOK");
-    btExit = &get<tk::Button>("btExit");
-    // The spin edit keeps its MaxLength without handing it to its line; the
-    // line itself must refuse a third digit.
-    for (tk::SpinEdit* edit : {seMin, seSec})
-        if (auto* line = edit->widget()->findChild<QLineEdit*>())
-            line->setMaxLength(edit->maxLength());
-}
-
 namespace {
 
 // The one-digit limits keep a leading space, so the read-outs line up.
@@ -141,6 +83,11 @@ void TfmSettings::showLimit() {
 // --- Life of the dialog
 
 void TfmSettings::FormCreate(tk::Component*) {
+    // The spin edit keeps its MaxLength without handing it to its line; the
+    // line itself must refuse a third digit.
+    for (tk::SpinEdit* edit : {seMin, seSec})
+        if (auto* line = edit->widget()->findChild<QLineEdit*>())
+            line->setMaxLength(edit->maxLength());
     // pnAnim needs no buffering of its own: every widget here paints off-screen.
     fmAnim->btStartgame->click();
 }
@@ -180,7 +127,7 @@ void TfmSettings::rbStandClick(tk::Component*) {
         return;
     // Only the active mode's time box reacts, so the mirrored copy never calls back.
     cbCusTime->onClick = nullptr;
-    cbByTime->onClick = handler("cbByTimeClick");
+    cbByTime->onClick = [this](tk::Component* sender) { cbByTimeClick(sender); };
     pnSettings->setEnabled(false);
     pnLevel->setEnabled(true);
     for (const Level& level : levels())
@@ -197,7 +144,7 @@ void TfmSettings::rbStandClick(tk::Component*) {
 void TfmSettings::rbCustomClick(tk::Component*) {
     if (!rbCustom->checked())
         return;
-    cbCusTime->onClick = handler("cbCusTimeClick");
+    cbCusTime->onClick = [this](tk::Component* sender) { cbCusTimeClick(sender); };
     cbByTime->onClick = nullptr;
     pnSettings->setEnabled(true);
     pnLevel->setEnabled(false);

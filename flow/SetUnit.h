@@ -4,72 +4,34 @@
 // and DestroyGoal and, for a timed game, starts the clock. It closes only
 // through "Игра"; every other way out asks fmExxit.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
-#include "toolkit/timer.h"
+#include "forms/TfmSettings.h"
 
-class TfmSettings : public tk::Form {
+class TfmSettings : public ui::TfmSettings {
 public:
-    TfmSettings();
-
-    // Mode.
-    tk::RadioButton* rbStand = nullptr;
-    tk::RadioButton* rbCustom = nullptr;
-    // Standard mode.
-    tk::Panel* pnLevel = nullptr;
-    tk::RadioButton* rbXpress = nullptr;
-    tk::RadioButton* rbEasy = nullptr;
-    tk::RadioButton* rbMedium = nullptr;
-    tk::RadioButton* rbHard = nullptr;
-    tk::CheckBox* cbByTime = nullptr;
-    tk::StaticText* lbOgr = nullptr;
-    // Custom mode.
-    tk::Panel* pnSettings = nullptr;
-    tk::TrackBar* tbBegin = nullptr;
-    tk::TrackBar* tbDestroy = nullptr;
-    tk::Label* lbBegin = nullptr;
-    tk::Label* lbDestroy = nullptr;
-    tk::CheckBox* cbCusTime = nullptr;
-    tk::SpinEdit* seMin = nullptr;
-    tk::Label* lbMinLb = nullptr;
-    tk::SpinEdit* seSec = nullptr;
-    tk::Label* lbSecLb = nullptr;
-    // The waving hero.
-    tk::Panel* pnAnim = nullptr;
-    tk::Image* imFrm1 = nullptr;
-    tk::Image* imFrm2 = nullptr;
-    tk::Timer* tmHand = nullptr;
-    // Help link and buttons.
-    tk::Label* Label16 = nullptr;
-    tk::Button* btOK = nullptr;
-    tk::Button* btExit = nullptr;
-
-    void FormCreate(tk::Component* Sender);
-    void FormShow(tk::Component* Sender);
-    void FormHide(tk::Component* Sender);
-    void FormCloseQuery(tk::Component* Sender, bool& CanClose);
-    void tmHandTimer(tk::Component* Sender);
-    void btExitClick(tk::Component* Sender);
-    void btOKClick(tk::Component* Sender);
-    void Label16Click(tk::Component* Sender);
-    void rbStandClick(tk::Component* Sender);
-    void rbCustomClick(tk::Component* Sender);
-    void rbXpressClick(tk::Component* Sender);
-    void rbEasyClick(tk::Component* Sender);
-    void rbMediumClick(tk::Component* Sender);
-    void rbHardClick(tk::Component* Sender);
-    void cbByTimeClick(tk::Component* Sender);
+    void FormCreate(tk::Component* Sender) override;
+    void FormShow(tk::Component* Sender) override;
+    void FormHide(tk::Component* Sender) override;
+    void FormCloseQuery(tk::Component* Sender, bool& CanClose) override;
+    void tmHandTimer(tk::Component* Sender) override;
+    void btExitClick(tk::Component* Sender) override;
+    void btOKClick(tk::Component* Sender) override;
+    void Label16Click(tk::Component* Sender) override;
+    void rbStandClick(tk::Component* Sender) override;
+    void rbCustomClick(tk::Component* Sender) override;
+    void rbXpressClick(tk::Component* Sender) override;
+    void rbEasyClick(tk::Component* Sender) override;
+    void rbMediumClick(tk::Component* Sender) override;
+    void rbHardClick(tk::Component* Sender) override;
+    void cbByTimeClick(tk::Component* Sender) override;
+    // Bound by rbCustomClick: only the active mode's time box reacts.
     void cbCusTimeClick(tk::Component* Sender);
-    void tbBeginChange(tk::Component* Sender);
-    void tbDestroyChange(tk::Component* Sender);
-    void seMinChange(tk::Component* Sender);
-    void seSecChange(tk::Component* Sender);
+    void tbBeginChange(tk::Component* Sender) override;
+    void tbDestroyChange(tk::Component* Sender) override;
+    void seMinChange(tk::Component* Sender) override;
+    void seSecChange(tk::Component* Sender) override;
 
     // One row of the standard levels' table.
     struct Level;
-
-protected:
-    void bindComponents() override;
 
 private:
     const Level& selectedLevel() const;

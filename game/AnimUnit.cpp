@@ -12,30 +12,6 @@
 
 TfmAnim* fmAnim = nullptr;
 
-TfmAnim::TfmAnim() {
-    addHandler("btStartgameClick", &TfmAnim::btStartgameClick);
-}
-
-void TfmAnim::bindComponents() {
-    imRightA = &get<tk::ImageView>("imRightA");
-    imRightB = &get<tk::ImageView>("imRightB");
-    imRightC = &get<tk::ImageView>("imRightC");
-    imLeftA = &get<tk::ImageView>("imLeftA");
-    imLeftB = &get<tk::ImageView>("imLeftB");
-    imLeftC = &get<tk::ImageView>("imLeftC");
-    CarryRightFrame1 = &get<tk::ImageView>("CarryRightFrame1");
-    CarryRightFrame2 = &get<tk::ImageView>("CarryRightFrame2");
-    CarryLeftFrame1 = &get<tk::ImageView>("CarryLeftFrame1");
-    CarryLeftFrame2 = &get<tk::ImageView>("CarryLeftFrame2");
-    imRi = &get<tk::ImageView>("imRi");
-    imLe = &get<tk::ImageView>("imLe");
-    imNosha0 = &get<tk::ImageView>("imNosha0");
-    imNosha1 = &get<tk::ImageView>("imNosha1");
-    imNosha2 = &get<tk::ImageView>("imNosha2");
-    imMon = &get<tk::ImageView>("imMon");
-    btStartgame = &get<tk::Button>("btStartgame");
-}
-
 void TfmAnim::btStartgameClick(tk::Component*) {
     tk::Application& app = tk::Application::instance();
     TfmMain& m = *fmMain;

@@ -7,37 +7,6 @@
 
 TfmAnim0* fmAnim0 = nullptr;
 
-TfmAnim0::TfmAnim0() {
-    addHandler("FormCreate", &TfmAnim0::FormCreate);
-}
-
-void TfmAnim0::bindComponents() {
-    imKlimbL1 = &get<tk::ImageView>("imKlimbL1");
-    imKlimbL2 = &get<tk::ImageView>("imKlimbL2");
-    imKlimbL3 = &get<tk::ImageView>("imKlimbL3");
-    imKlimbL4 = &get<tk::ImageView>("imKlimbL4");
-    imKlimbR1 = &get<tk::ImageView>("imKlimbR1");
-    imKlimbR2 = &get<tk::ImageView>("imKlimbR2");
-    imKlimbR3 = &get<tk::ImageView>("imKlimbR3");
-    imKlimbR4 = &get<tk::ImageView>("imKlimbR4");
-    imLookatme0 = &get<tk::ImageView>("imLookatme0");
-    imLookatme1 = &get<tk::ImageView>("imLookatme1");
-    imLookatme2 = &get<tk::ImageView>("imLookatme2");
-    imLookatme3 = &get<tk::ImageView>("imLookatme3");
-    imThrowL = &get<tk::ImageView>("imThrowL");
-    imThrowR = &get<tk::ImageView>("imThrowR");
-    imDown0 = &get<tk::ImageView>("imDown0");
-    imDown1 = &get<tk::ImageView>("imDown1");
-    imExpl1 = &get<tk::ImageView>("imExpl1");
-    imExpl2 = &get<tk::ImageView>("imExpl2");
-    imExpl3 = &get<tk::ImageView>("imExpl3");
-    imExpl4 = &get<tk::ImageView>("imExpl4");
-    imExpl5 = &get<tk::ImageView>("imExpl5");
-    imLeftDn = &get<tk::ImageView>("imLeftDn");
-    imRightDn = &get<tk::ImageView>("imRightDn");
-    imZont = &get<tk::ImageView>("imZont");
-}
-
 void TfmAnim0::FormCreate(tk::Component*) {
     // 1.
     TDLLForm& sheet = *CreateSpriteSheet();

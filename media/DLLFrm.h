@@ -2,49 +2,9 @@
 #pragma once
 // The sprite sheet: a hidden form that holds most of the game's pictures.
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "forms/TDLLForm.h"
 
-class TDLLForm : public tk::Form {
-public:
-    tk::ImageView* imKlimbL1 = nullptr;
-    tk::ImageView* imKlimbL2 = nullptr;
-    tk::ImageView* imKlimbL3 = nullptr;
-    tk::ImageView* imKlimbL4 = nullptr;
-    tk::ImageView* imKlimbR1 = nullptr;
-    tk::ImageView* imKlimbR2 = nullptr;
-    tk::ImageView* imKlimbR3 = nullptr;
-    tk::ImageView* imKlimbR4 = nullptr;
-    tk::ImageView* imLookatme0 = nullptr;
-    tk::ImageView* imLookatme1 = nullptr;
-    tk::ImageView* imLookatme2 = nullptr;
-    tk::ImageView* imLookatme3 = nullptr;
-    tk::ImageView* imEx1 = nullptr;
-    tk::ImageView* imEx2 = nullptr;
-    tk::ImageView* imEx3 = nullptr;
-    tk::ImageView* imEx4 = nullptr;
-    tk::ImageView* imEx5 = nullptr;
-    tk::ImageView* imBG = nullptr;
-    tk::ImageView* imThrowL = nullptr;
-    tk::ImageView* imThrowR = nullptr;
-    tk::ImageView* imLeftDn = nullptr;
-    tk::ImageView* imRightDn = nullptr;
-    tk::ImageView* imBackside0 = nullptr;
-    tk::ImageView* imBackSide1 = nullptr;
-    tk::ImageView* imFace = nullptr;
-    tk::ImageView* imYouWin = nullptr;
-    // Word balloons and the win banner.
-    tk::Image* imBrumziL = nullptr;
-    tk::Image* imBrumziR = nullptr;
-    tk::Image* imQwenkL = nullptr;
-    tk::Image* imQwenkR = nullptr;
-    tk::Image* imBibabobuL = nullptr;
-    tk::Image* imBibabobur = nullptr;
-    tk::Image* imYouWinTXT = nullptr;
-
-protected:
-    void bindComponents() override;
-};
+class TDLLForm : public ui::TDLLForm {};
 
 extern TDLLForm* DLLForm;
 

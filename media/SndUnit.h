@@ -3,18 +3,8 @@
 // The hidden form that holds the game's sound players. It is created at
 // start-up, where its fixed players open their files, and is never shown.
 
-#include "toolkit/form.h"
-#include "toolkit/mediaplayer.h"
+#include "forms/TfmSound.h"
 
-class TfmSound : public tk::Form {
-public:
-    tk::MediaPlayer* mpBeep = nullptr;    // the edge beep
-    tk::MediaPlayer* mpSayWord = nullptr; // the hero's words, one file per word
-    tk::MediaPlayer* mpExplo = nullptr;   // the explosion
-    tk::MediaPlayer* mpYouWin = nullptr;  // the win fanfare
-
-protected:
-    void bindComponents() override;
-};
+class TfmSound : public ui::TfmSound {};
 
 extern TfmSound* fmSound;

@@ -239,6 +239,46 @@ TEST_F(Converter, RejectsPicturesTheirKindCannotHold) {
         << missing.errors.toStdString();
 }
 
+// The form class header: a handler named by two events is declared once, and
+// pictures are not read; what could not compile is refused with its reason.
+TEST_F(Converter, WritesTheFormClassHeaderOrSaysWhyNot) {
+    writeText(path("T.form"),
+              QStringLiteral("object fmT: TfmT\n"
+                             "  OnCloseQuery = FormCloseQuery\n"
+                             "  object btA: TButton\n    OnClick = btClick\n  end\n"
+                             "  object imB: TImage32\n    Bitmap.Data = sprite 'art/none.png'\n"
+                             "    OnClick = btClick\n  end\n"
+                             "end\n"));
+    ASSERT_EQ(formc({"header", path("T.form"), path("T.h")}).exitCode, 0);
+    const QString header = QString::fromUtf8(fileBytes(path("T.h")));
+    EXPECT_EQ(header.count(QLatin1String("virtual void btClick(tk::Component* Sender) = 0;")), 1)
+        << header.toStdString();
+    EXPECT_TRUE(header.contains(QLatin1String("tk::ImageView* imB = nullptr;")));
+    EXPECT_TRUE(header.contains(
+        QLatin1String("virtual void FormCloseQuery(tk::Component* Sender, bool& CanClose) = 0;")));
+
+    const struct {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"unknown class", "  object x: TWidget\n  end\n", "component x of unknown class TWidget"},
+        {"one name twice, in any case", "  object bt: TButton\n  end\n  object BT: TLabel\n  end\n",
+         "two components are named BT"},
+        {"one handler, two signatures",
+         "  OnCloseQuery = Both\n  object bt: TButton\n    OnClick = Both\n  end\n",
+         "handler Both is named by events of two kinds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(path("B.form"), QStringLiteral("object fmB: TfmB\n%1end\n").arg(QLatin1String(c.body)));
+        const FormcRun r = formc({"header", path("B.form"), path("B.h")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.errors.contains(QLatin1String(c.message))) << r.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(path("B.h")));
+    }
+}
+
 TEST_F(Converter, WritesTheCursorAndTheIcon) {
     QImage hand(32, 32, QImage::Format_ARGB32);
     hand.fill(qRgba(0, 0, 0, 0));

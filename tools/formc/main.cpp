@@ -3,11 +3,13 @@
 // and back, and writes the cursor and icon resources.
 //
 //   formc compile SRC OUT --base DIR [--depfile FILE]
+//   formc header SRC OUT
 //   formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)
 //   formc cursor PNG OUT --hotspot X,Y
 //   formc icon PNG OUT
 
 #include "encoders.h"
+#include "header.h"
 
 #include "toolkit/formstream.h"
 #include "toolkit/formtext.h"
@@ -115,6 +117,17 @@ int compile(const QStringList& args) {
     return 0;
 }
 
+// The header needs only names: pictures are not read.
+int header(const QStringList& args) {
+    if (args.size() < 2)
+        fail(QStringLiteral("usage: formc header SRC OUT"));
+    const QString src = args[0];
+    const tk::stream::Node root = tk::formtext::parse(QString::fromUtf8(readFile(src)), src,
+                                                      [](const PictureRef&) { return QByteArray(); });
+    writeFile(args[1], formc::formHeader(root, src).toUtf8());
+    return 0;
+}
+
 int decompile(const QStringList& args) {
     if (args.size() < 2)
         fail(QStringLiteral("usage: formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)"));
@@ -194,13 +207,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fputs("usage: formc compile|decompile|cursor|icon ...\n", stderr);
+        std::fputs("usage: formc compile|header|decompile|cursor|icon ...\n", stderr);
         return 2;
     }
     const QString command = args.takeFirst();
     try {
         if (command == QLatin1String("compile"))
             return compile(args);
+        if (command == QLatin1String("header"))
+            return header(args);
         if (command == QLatin1String("decompile"))
             return decompile(args);
         if (command == QLatin1String("cursor"))
