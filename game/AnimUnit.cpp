@@ -2,7 +2,7 @@
 #include "game/AnimUnit.h"
 
 #include "flow/SetUnit.h"
-#include "game/MainUnit.h"
+#include "game/MainUnit_Hero.h"
 #include "game/Vars.h"
 #include "media/DLLFrm.h"
 #include "toolkit/application.h"
@@ -30,9 +30,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
 
     // An action still running from the last game must not run on into this
     // one: its ticks would move the hero or write cells of the new field.
-    for (tk::Timer* t : {m.tmMove, m.tmClimbL, m.tmClimbR, m.tmDown, m.tmFly, m.tmDrop, m.tmRebuild,
-                         m.tmExplo, m.tmReturn, m.tmLookAtMe})
-        t->setEnabled(false);
+    StopActions();
 
     // 4.
     m.pbDestruct->setMax(DestroyGoal);
@@ -44,18 +42,14 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     // 6. The hero, empty-handed.
     WalkPhase = 1;
     PickUpMode = false;
-    ManCol = 11;
-    ManRow = 8;
+    ManCol = kHeroStartCol;
+    ManRow = kHeroStartRow;
     NoshaHeld = false;
     m.tmMove->setInterval(70);
 
     // 7. Standing at column 11, row 8, facing left.
-    ManRect = ManLayer->location();
-    ManRect.left = 625;
-    ManRect.top = 385;
-    ManRect.right = 625 + 92;
-    ManRect.bottom = 385 + 133;
-    ManLayer->setBitmap(m.picimMan->bitmap());
+    ManRect = HeroRect(ManCol, ManRow);
+    ShowOnMan(m.picimMan);
     ManLayer->setLocation(ManRect);
     Facing = 0;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/MainUnit.h"
 
-#include "game/AnimUnit.h"
+#include "game/MainUnit_Hero.h"
 #include "toolkit/help.h"
 #include "toolkit/screen.h"
 
@@ -51,17 +51,13 @@ tk::BitmapLayer& makeLayer(tk::ImageView& view, const tk::ImageView& picture) {
     return layer;
 }
 
-tk::FloatRect startRect(const tk::Bitmap32& picture) {
-    return {625, 385, 625.0f + float(picture.width()), 385.0f + float(picture.height())};
-}
-
 } // namespace
 
 void TfmMain::btLayersClick(tk::Component*) {
     imField->beginUpdate();
 
     ManLayer = &makeLayer(*imField, *picimMan);
-    ManStartRect = startRect(ManLayer->bitmap());
+    ManStartRect = HeroRect(kHeroStartCol, kHeroStartRow, ManLayer->bitmap());
     ManLayer->setLocation(ManStartRect);
 
     NoshaLayer = &makeLayer(*imField, *imNoshax);
@@ -72,7 +68,7 @@ void TfmMain::btLayersClick(tk::Component*) {
     NoshaLayer->setVisible(false);
 
     ExploLayer = &makeLayer(*imField, *imEx1);
-    ExploStartRect = startRect(ExploLayer->bitmap());
+    ExploStartRect = HeroRect(kHeroStartCol, kHeroStartRow, ExploLayer->bitmap());
     ExploLayer->setLocation(ExploStartRect);
     ExploLayer->bringToFront();
     ExploLayer->setVisible(false);
@@ -129,26 +125,6 @@ int FrontColumn() {
     return Facing == 0 ? ManCol - 1 : ManCol + 1;
 }
 
-tk::Bitmap32* ItemPicture(Byte kind) {
-    switch (kind) {
-    case 1:
-        return &fmAnim->imNosha0->bitmap();
-    case 2:
-        return &fmAnim->imNosha1->bitmap();
-    case 3:
-        return &fmAnim->imNosha2->bitmap();
-    case 4:
-        return &fmAnim->imMon->bitmap();
-    default:
-        return nullptr;
-    }
-}
-
-void SetItemDrawMode(tk::DrawMode mode) {
-    for (Byte kind = 1; kind <= 4; ++kind)
-        ItemPicture(kind)->setDrawMode(mode);
-}
-
 void SettleAndRedraw() {
     SettleCells();
 
@@ -161,7 +137,7 @@ void SettleAndRedraw() {
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
             const Byte value = Cells(r, c);
-            const int x = 64 * (c - 1), y = 64 * (r - 1);
+            const int x = kCellSize * (c - 1), y = kCellSize * (r - 1);
             if (value == kEmpty)
                 field.draw(x, y, empty);
             else if (const tk::Bitmap32* item = ItemPicture(value))

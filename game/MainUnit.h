@@ -92,12 +92,8 @@ extern tk::FloatRect ExploStartRect;
 
 // The column in front of the hero: one to the side he faces.
 int FrontColumn();
-// The picture of an item kind 1 … 4 on fmAnim; null for any other value.
-tk::Bitmap32* ItemPicture(Byte kind);
-// Switches the four item pictures between plain copying and blending.
-void SetItemDrawMode(tk::DrawMode mode);
 
 // Lets every column of Cells fall to the bottom, keeping the items' order.
 void SettleCells();
-// Settles the columns and repaints all 96 cells of the field.
+// Settles the columns and repaints every cell of the field.
 void SettleAndRedraw();

@@ -1,33 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lifting, carrying and setting down.
-#include "game/AnimUnit.h"
-#include "game/MainUnit.h"
+#include "game/MainUnit_Hero.h"
 #include "media/AnimUn0.h"
 
 namespace {
-
-bool facesEdge() {
-    return (Facing == 0 && ManCol == 1) || (Facing == 1 && ManCol == 12);
-}
 
 // An item of kind 1 … 4 stands there; the floor and the walls are no items.
 bool holdsItem(int row, int col) {
     const Byte value = Cells.at(row, col);
     return value >= 1 && value <= 4;
-}
-
-// The carried item at the hero's hands, taken from where his layer stands now.
-void placeAtHands() {
-    const tk::FloatRect man = ManLayer->location();
-    NoshaRect.left = Facing == 0 ? man.left - 43 : man.left + 69;
-    NoshaRect.top = man.top + 55;
-    NoshaRect.right = NoshaRect.left + 70;
-    NoshaRect.bottom = NoshaRect.top + 70;
-    NoshaLayer->setLocation(NoshaRect);
-}
-
-void showOnMan(const tk::ImageView* sprite) {
-    ManLayer->setBitmap(sprite->bitmap());
 }
 
 } // namespace
@@ -41,9 +22,8 @@ void TfmMain::HideNoshaLayer() {
 }
 
 void TfmMain::mmPickUpClick(tk::Component*) {
-    if (imWord->visible())
-        imWord->setVisible(false);
-    if (facesEdge())
+    HideWord();
+    if (FacesWall())
         return;
 
     PickUpMode = !PickUpMode;
@@ -53,7 +33,7 @@ void TfmMain::mmPickUpClick(tk::Component*) {
     if (PickUpMode && !NoshaHeld) {
         if (holdsItem(r, f)) {
             NoshaHeld = true;
-            imField->bitmap().draw((f - 1) * 64, (r - 1) * 64, imEmpty->bitmap());
+            imField->bitmap().draw((f - 1) * kCellSize, (r - 1) * kCellSize, imEmpty->bitmap());
             NoshaLayer->setTag(Cells(r, f));
             Cells(r, f) = kEmpty;
             btFieldrebuild->click();
@@ -63,8 +43,8 @@ void TfmMain::mmPickUpClick(tk::Component*) {
                 // repaint; the carried item never shows its grey square.
                 NoshaLayer->bitmap().setDrawMode(tk::DrawMode::Blend);
             }
-            placeAtHands();
-            showOnMan(Facing == 0 ? fmAnim->CarryLeftFrame2 : fmAnim->CarryRightFrame2);
+            PlaceNoshaAtHands(Facing);
+            ShowOnMan(StandingPicture(Facing, true));
             ShowNoshaLayer();
         }
         if (NoshaHeld)
@@ -85,7 +65,7 @@ void TfmMain::mmPickUpClick(tk::Component*) {
             SettleAndRedraw();
             NoshaHeld = false;
         } else if (r >= 2 && !frontEmpty && aboveEmpty) {
-            showOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
+            ShowOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
             Cells(r - 1, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
             tmMove->setInterval(70);
@@ -110,22 +90,17 @@ void TfmMain::btAltPickUpClick(tk::Component*) {
     if (ManRow < 2)
         return;
     if (Facing == 0 && holdsItem(ManRow, ManCol - 1)) {
-        showOnMan(fmAnim0->imThrowL);
-        NoshaRect = NoshaLayer->location();
-        NoshaRect.offset(-64, -64);
-        NoshaLayer->setLocation(NoshaRect);
+        ShowOnMan(fmAnim0->imThrowL);
+        MoveNosha(-kCellSize, -kCellSize);
     } else if (Facing == 1 && holdsItem(ManRow, ManCol + 1)) {
-        showOnMan(fmAnim0->imThrowR);
-        NoshaRect = NoshaLayer->location();
-        NoshaRect.offset(64, -64);
-        NoshaLayer->setLocation(NoshaRect);
+        ShowOnMan(fmAnim0->imThrowR);
+        MoveNosha(kCellSize, -kCellSize);
     }
 }
 
 void TfmMain::tmReturnTimer(tk::Component*) {
-    showOnMan(Facing == 0 ? fmAnim->imLeftB : fmAnim->imRightB);
+    ShowOnMan(StandingPicture(Facing, false));
     tmReturn->setEnabled(false);
-    if (imWord->visible())
-        imWord->setVisible(false);
+    HideWord();
     tmReturn->setInterval(400);
 }

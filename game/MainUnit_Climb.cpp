@@ -1,56 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Climbing, stepping down and falling.
 #include "game/AnimUnit.h"
-#include "game/MainUnit.h"
+#include "game/MainUnit_Hero.h"
 #include "media/AnimUn0.h"
-#include "media/SndUnit.h"
 
 namespace {
-
-bool Carrying() {
-    return PickUpMode && NoshaHeld;
-}
-
-void Show(tk::ImageView* sprite) {
-    ManLayer->setBitmap(sprite->bitmap());
-}
-
-void MoveMan(float dx, float dy) {
-    ManRect = ManLayer->location();
-    ManRect.offset(dx, dy);
-    ManLayer->setLocation(ManRect);
-}
-
-void MoveNosha(float dx, float dy) {
-    NoshaRect = NoshaLayer->location();
-    NoshaRect.offset(dx, dy);
-    NoshaLayer->setLocation(NoshaRect);
-}
-
-void Beep() {
-    if (SoundOn)
-        fmSound->mpBeep->play();
-}
-
-// An empty-handed hero who arrives at an edge flattens his nose against it.
-void LeftEdgeRule() {
-    if (!Carrying() && ManLayer->location().left <= 0) {
-        Show(fmAnim->imLe);
-        Beep();
-    }
-}
-
-void RightEdgeRule() {
-    if (!Carrying() && ManLayer->location().left >= 689) {
-        Show(fmAnim->imRi);
-        Beep();
-    }
-}
-
-void HideWord(TfmMain& m) {
-    if (m.imWord->visible())
-        m.imWord->setVisible(false);
-}
 
 struct ClimbSide {
     tk::ImageView* frames[4];
@@ -62,33 +16,33 @@ struct ClimbSide {
 void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
     switch (ClimbPhase) {
     case 1:
-        Show(side.frames[0]);
+        ShowOnMan(side.frames[0]);
         break;
     case 2:
-        MoveMan(0, -64);
-        Show(side.frames[1]);
+        MoveMan(0, -kCellSize);
+        ShowOnMan(side.frames[1]);
         break;
     case 3:
         MoveMan(0, -25);
-        Show(side.frames[2]);
+        ShowOnMan(side.frames[2]);
         break;
     case 4:
         MoveMan(side.dx, 25);
-        Show(side.frames[3]);
+        ShowOnMan(side.frames[3]);
         break;
     case 5:
-        Show(left ? fmAnim->imLeftB : fmAnim->imRightB);
+        ShowOnMan(StandingPicture(left ? 0 : 1, false));
         ManCol = Byte(ManCol + side.dcol);
         ManRow = Byte(ManRow - 1);
         if (ManRow == 1)
             m.tmLookAtMe->setEnabled(true);
         timer->setEnabled(false);
         if (left)
-            LeftEdgeRule();
+            BumpLeftEdge();
         else
-            RightEdgeRule();
+            BumpRightEdge();
         if (Carrying())
-            Show(left ? fmAnim->CarryLeftFrame2 : fmAnim->CarryRightFrame2);
+            ShowOnMan(StandingPicture(left ? 0 : 1, true));
         break;
     default:
         break;
@@ -99,10 +53,8 @@ void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
 } // namespace
 
 void TfmMain::mmUpClick(tk::Component*) {
-    HideWord(*this);
-    if (tmClimbL->enabled() || tmClimbR->enabled() || tmMove->enabled())
-        return;
-    if ((Facing == 0 && ManCol == 1) || (Facing == 1 && ManCol == 12))
+    HideWord();
+    if (HeroBusy() || FacesWall())
         return;
     // The carried item goes ahead at once, to where it belongs after the climb.
     if (Carrying())
@@ -112,26 +64,26 @@ void TfmMain::mmUpClick(tk::Component*) {
         if (ManCol != 1 && ManRow != 1 && Cells.occupied(ManRow, ManCol - 1))
             tmClimbL->setEnabled(true);
     } else {
-        if (ManCol != 12 && ManRow != 1 && Cells.occupied(ManRow, ManCol + 1))
+        if (ManCol != kCols && ManRow != 1 && Cells.occupied(ManRow, ManCol + 1))
             tmClimbR->setEnabled(true);
     }
 }
 
 void TfmMain::tmClimbLTimer(tk::Component*) {
     const ClimbSide side{
-        {fmAnim0->imKlimbL1, fmAnim0->imKlimbL2, fmAnim0->imKlimbL3, fmAnim0->imKlimbL4}, -64, -1};
+        {fmAnim0->imKlimbL1, fmAnim0->imKlimbL2, fmAnim0->imKlimbL3, fmAnim0->imKlimbL4}, -kCellSize, -1};
     ClimbStep(*this, tmClimbL, side, true);
 }
 
 void TfmMain::tmClimbRTimer(tk::Component*) {
     const ClimbSide side{
-        {fmAnim0->imKlimbR1, fmAnim0->imKlimbR2, fmAnim0->imKlimbR3, fmAnim0->imKlimbR4}, 64, 1};
+        {fmAnim0->imKlimbR1, fmAnim0->imKlimbR2, fmAnim0->imKlimbR3, fmAnim0->imKlimbR4}, kCellSize, 1};
     ClimbStep(*this, tmClimbR, side, false);
 }
 
 void TfmMain::mmDownClick(tk::Component*) {
-    HideWord(*this);
-    if (ManRow == 8)
+    HideWord();
+    if (ManRow == kRows)
         return;
     // A walk step that ends over a gap starts a fall; a step-down beside it
     // would move the hero down twice and upset the lock, so it waits.
@@ -146,17 +98,17 @@ void TfmMain::mmDownClick(tk::Component*) {
 void TfmMain::tmDownTimer(tk::Component*) {
     switch (DownPhase) {
     case 0:
-        Show(fmAnim0->imDown1);
+        ShowOnMan(fmAnim0->imDown1);
         break;
     case 1:
-        Show(fmAnim0->imDown0);
-        MoveMan(0, 64);
+        ShowOnMan(fmAnim0->imDown0);
+        MoveMan(0, kCellSize);
         break;
     case 2:
-        Show(Facing == 0 ? fmAnim->imLeftB : fmAnim->imRightB);
+        ShowOnMan(StandingPicture(Facing, false));
         if (Carrying())
-            Show(Facing == 0 ? fmAnim->CarryLeftFrame2 : fmAnim->CarryRightFrame2);
-        MoveNosha(0, 64);
+            ShowOnMan(StandingPicture(Facing, true));
+        MoveNosha(0, kCellSize);
         tmDown->setEnabled(false);
         ManRow = Byte(ManRow + 1);
         mmEnabler->click();
@@ -168,11 +120,11 @@ void TfmMain::tmDownTimer(tk::Component*) {
 }
 
 void TfmMain::btDownClick(tk::Component*) {
-    if (ManRow == 8 || Cells.occupied(ManRow + 1, ManCol))
+    if (ManRow == kRows || Cells.occupied(ManRow + 1, ManCol))
         return;
     tmLookAtMe->setEnabled(false);
     FlyOffset = 0;
-    Show(fmAnim0->imZont);
+    ShowOnMan(fmAnim0->imZont);
     mmEnabler->click();
     tmFly->setEnabled(true);
 }
@@ -180,15 +132,15 @@ void TfmMain::btDownClick(tk::Component*) {
 void TfmMain::tmFlyTimer(tk::Component*) {
     MoveMan(0, 16);
     FlyOffset += 16;
-    if (FlyOffset % 64 == 0)
+    if (FlyOffset % kCellSize == 0)
         ManRow = Byte(ManRow + 1);
     // Row 9 is the floor, which Cells.at answers as occupied.
-    if (Cells.at(ManRow + 1, ManCol) == kEmpty && ManRow != 8)
+    if (Cells.at(ManRow + 1, ManCol) == kEmpty && ManRow != kRows)
         return;
     FlyOffset = 0;
     tmFly->setEnabled(false);
-    Show(Facing == 0 ? fmAnim->imLeftB : fmAnim->imRightB);
-    RightEdgeRule();
-    LeftEdgeRule();
+    ShowOnMan(StandingPicture(Facing, false));
+    BumpRightEdge();
+    BumpLeftEdge();
     mmEnabler->click();
 }

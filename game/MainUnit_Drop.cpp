@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Dropping, smashing and column settling.
-#include "game/AnimUnit.h"
-#include "game/MainUnit.h"
+#include "game/MainUnit_Hero.h"
 #include "media/AnimUn0.h"
 #include "media/SndUnit.h"
 
@@ -16,10 +15,6 @@ struct FallingItem {
 };
 FallingItem Falling;
 
-void showOnMan(const tk::ImageView* sprite) {
-    ManLayer->setBitmap(sprite->bitmap());
-}
-
 } // namespace
 
 void TfmMain::btDropLeftClick(tk::Component*) {
@@ -33,9 +28,9 @@ void TfmMain::btDropLeftClick(tk::Component*) {
     DropCol = Byte(col);
     RebuildOffset = 0;
     imNoshax->setBitmap(NoshaLayer->bitmap());
-    imNoshax->setTop((ManRow - 1) * 64 + 1);
-    imNoshax->setLeft((DropCol - 1) * 64 + 1);
-    showOnMan(Facing == 0 ? fmAnim0->imLeftDn : fmAnim0->imRightDn);
+    imNoshax->setTop((ManRow - 1) * kCellSize + 1);
+    imNoshax->setLeft((DropCol - 1) * kCellSize + 1);
+    ShowOnMan(Facing == 0 ? fmAnim0->imLeftDn : fmAnim0->imRightDn);
     HideNoshaLayer();
     imNoshax->setVisible(true);
     tmMove->setInterval(70);
@@ -48,8 +43,8 @@ void TfmMain::btDropLeftClick(tk::Component*) {
 
 void TfmMain::tmDropTimer(tk::Component*) {
     imNoshax->setTop(imNoshax->top() + 32);
-    int b = (imNoshax->top() - 1) / 64 + 1;
-    if (Cells.at(b + 1, Falling.col) == kEmpty && b != 8)
+    int b = (imNoshax->top() - 1) / kCellSize + 1;
+    if (Cells.at(b + 1, Falling.col) == kEmpty && b != kRows)
         return;
 
     // Something set into the column while the item fell may stand on the
@@ -58,7 +53,7 @@ void TfmMain::tmDropTimer(tk::Component*) {
         --b;
     if (b >= 1) {
         Cells(b, Falling.col) = Falling.kind;
-        imNoshax->setTop((b - 1) * 64 + 1);
+        imNoshax->setTop((b - 1) * kCellSize + 1);
     }
     imNoshax->setVisible(false);
     DropToRow = Byte(b >= 1 ? b : 0);
@@ -120,7 +115,7 @@ void TfmMain::tmRebuildTimer(tk::Component*) {
         const Byte value = Cells.at(b, DropCol);
         const tk::Bitmap32* picture = value == kEmpty ? &imEmpty->bitmap() : ItemPicture(value);
         if (picture)
-            field.draw((DropCol - 1) * 64, (b - 1) * 64 + RebuildOffset, *picture);
+            field.draw((DropCol - 1) * kCellSize, (b - 1) * kCellSize + RebuildOffset, *picture);
     }
     // Back to blended at once, not only at the end: a lift between two ticks
     // hands one of these pictures to the carried item.

@@ -2,7 +2,7 @@
 // Idle animation, speech and win show.
 #include "flow/NewUnit.h"
 #include "game/AnimUnit.h"
-#include "game/MainUnit.h"
+#include "game/MainUnit_Hero.h"
 #include "media/AnimUn0.h"
 #include "media/DLLFrm.h"
 #include "media/SndUnit.h"
@@ -128,7 +128,7 @@ void TfmMain::tmLookAtMeTimer(tk::Component*) {
     if (phase.sprite)
         ManLayer->setBitmap((fmAnim0->*phase.sprite)->bitmap());
     else
-        ManLayer->setBitmap((Facing == 0 ? fmAnim->imLeftB : fmAnim->imRightB)->bitmap());
+        ShowOnMan(StandingPicture(Facing, false));
     tmLookAtMe->setInterval(phase.interval);
     LookPhase = Byte((LookPhase + 1) % kPhases.size());
 }

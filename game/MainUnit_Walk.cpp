@@ -1,58 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Walking and turning.
 #include "game/AnimUnit.h"
-#include "game/MainUnit.h"
-#include "media/SndUnit.h"
+#include "game/MainUnit_Hero.h"
 
 namespace {
 
-bool Carrying() {
-    return PickUpMode && NoshaHeld;
-}
-
-void Beep() {
-    if (SoundOn)
-        fmSound->mpBeep->play();
-}
-
-void Show(tk::ImageView* sprite) {
-    ManLayer->setBitmap(sprite->bitmap());
-}
-
-// The carried item travels beside the hero: left of him facing left, right of
-// him facing right, at his chest.
-void PlaceNosha(float dxFromMan) {
-    const tk::FloatRect& man = ManLayer->location();
-    NoshaRect = NoshaLayer->location();
-    NoshaRect.left = man.left + dxFromMan;
-    NoshaRect.top = man.top + 55;
-    NoshaRect.right = NoshaRect.left + 70;
-    NoshaRect.bottom = NoshaRect.top + 70;
-    NoshaLayer->setLocation(NoshaRect);
-}
-
-// The frame of a sub-step; phases 1…4 (A, B, C, B; carrying 1, 2, 1, 2).
-tk::ImageView* WalkFrame(bool left, bool carrying) {
-    const bool odd = WalkPhase == 1 || WalkPhase == 3;
-    if (carrying) {
-        if (left)
-            return odd ? fmAnim->CarryLeftFrame1 : fmAnim->CarryLeftFrame2;
-        return odd ? fmAnim->CarryRightFrame1 : fmAnim->CarryRightFrame2;
-    }
-    if (WalkPhase == 1)
-        return left ? fmAnim->imLeftA : fmAnim->imRightA;
-    if (WalkPhase == 3)
-        return left ? fmAnim->imLeftC : fmAnim->imRightC;
-    return left ? fmAnim->imLeftB : fmAnim->imRightB;
-}
-
 // What both arrow keys do first; false when a step or a climb is under way.
 bool ArrowMayAct(TfmMain& m) {
-    if (m.imWord->visible())
-        m.imWord->setVisible(false);
+    HideWord();
     if (m.tmReturn->enabled())
         m.tmReturn->setEnabled(false);
-    if (m.tmMove->enabled() || m.tmClimbL->enabled() || m.tmClimbR->enabled())
+    if (HeroBusy())
         return false;
     StepCount = 0;
     return true;
@@ -66,15 +24,15 @@ void TfmMain::mmBTLeftClick(tk::Component*) {
     const bool carrying = Carrying();
     if (Facing == 1) {
         Facing = 0;
-        if (ManLayer->location().left > 0 || carrying) {
-            Show(fmAnim->imLeftB);
+        if (!AtLeftEdge() || carrying) {
+            ShowOnMan(fmAnim->imLeftB);
         } else {
-            Show(fmAnim->imLe);
+            ShowOnMan(fmAnim->imLe);
             Beep();
         }
         if (carrying) {
-            Show(fmAnim->CarryLeftFrame2);
-            PlaceNosha(-43);
+            ShowOnMan(StandingPicture(Facing, true));
+            PlaceNoshaAtHands(Facing);
         }
         return;
     }
@@ -82,7 +40,7 @@ void TfmMain::mmBTLeftClick(tk::Component*) {
     // the edge test below decides.
     if (carrying && ManRow < kRows && Cells.at(ManRow + 1, ManCol - 1) == kEmpty)
         return;
-    if (ManLayer->location().left > 0)
+    if (!AtLeftEdge())
         tmMove->setEnabled(true);
 }
 
@@ -92,21 +50,21 @@ void TfmMain::mmBTRightClick(tk::Component*) {
     const bool carrying = Carrying();
     if (Facing == 0) {
         Facing = 1;
-        if (ManLayer->location().left < 689 || carrying) {
-            Show(fmAnim->imRightB);
+        if (!AtRightEdge() || carrying) {
+            ShowOnMan(fmAnim->imRightB);
         } else {
-            Show(fmAnim->imRi);
+            ShowOnMan(fmAnim->imRi);
             Beep();
         }
         if (carrying) {
-            Show(fmAnim->CarryRightFrame2);
-            PlaceNosha(69);
+            ShowOnMan(StandingPicture(Facing, true));
+            PlaceNoshaAtHands(Facing);
         }
         return;
     }
     if (carrying && ManRow < kRows && Cells.at(ManRow + 1, ManCol + 1) == kEmpty)
         return;
-    if (ManLayer->location().left < 689)
+    if (!AtRightEdge())
         tmMove->setEnabled(true);
 }
 
@@ -115,7 +73,7 @@ void TfmMain::tmMoveTimer(tk::Component*) {
         mmLeft->click();
     else
         mmRight->click();
-    if (StepCount != 8)
+    if (StepCount != kStepsPerCell)
         return;
     tmMove->setEnabled(false);
     if (Facing == 0)
@@ -128,37 +86,27 @@ void TfmMain::tmMoveTimer(tk::Component*) {
 }
 
 void TfmMain::mmLeftClick(tk::Component*) {
-    ManRect = ManLayer->location();
-    ManRect.offset(-8, 0);
-    ManLayer->setLocation(ManRect);
+    MoveMan(-kStepSize, 0);
     if (WalkPhase == 5)
         WalkPhase = 1;
     const bool carrying = Carrying();
     if (carrying)
-        PlaceNosha(-43);
-    Show(WalkFrame(true, carrying));
-    if (ManLayer->location().left <= 0 && !carrying) {
-        Show(fmAnim->imLe);
-        Beep();
-    }
+        PlaceNoshaAtHands(0);
+    ShowOnMan(WalkPicture(true, carrying));
+    BumpLeftEdge();
     ++WalkPhase;
     ++StepCount;
 }
 
 void TfmMain::mmRightClick(tk::Component*) {
-    ManRect = ManLayer->location();
-    ManRect.offset(8, 0);
-    ManLayer->setLocation(ManRect);
+    MoveMan(kStepSize, 0);
     if (WalkPhase == 5)
         WalkPhase = 1;
     const bool carrying = Carrying();
     if (carrying)
-        PlaceNosha(69);
-    Show(WalkFrame(false, carrying));
-    if (ManLayer->location().left >= 689 && !carrying) {
-        Show(fmAnim->imRi);
-        Beep();
-    }
+        PlaceNoshaAtHands(1);
+    ShowOnMan(WalkPicture(false, carrying));
+    BumpRightEdge();
     ++WalkPhase;
     ++StepCount;
 }

@@ -9,7 +9,7 @@
 TCells Cells;
 
 Byte ManCol = 11;
-Byte ManRow = 8;
+Byte ManRow = kRows;
 bool PickUpMode = false;
 bool NoshaHeld = false;
 
@@ -78,7 +78,7 @@ int TCells::count() const {
 void ResetVars() {
     Cells.clear();
     ManCol = 11;
-    ManRow = 8;
+    ManRow = kRows;
     PickUpMode = false;
     NoshaHeld = false;
     WalkPhase = 1;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/field_fixture.h"
 
-#include "game/AnimUnit.h"
-#include "game/MainUnit.h"
+#include "game/MainUnit_Hero.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -37,37 +36,11 @@ Cell arrangeCells(const Rows& rows) {
     return hero;
 }
 
-tk::FloatRect heroRect(int col, int row) {
-    const float left = 64.0f * float(col) - 79.0f;
-    const float top = 64.0f * float(row) - 127.0f;
-    return {left, top, left + 92.0f, top + 133.0f};
-}
-
-tk::FloatRect carryRect(const tk::FloatRect& man, Byte facing) {
-    const float left = facing == kFacingLeft ? man.left - 43.0f : man.left + 69.0f;
-    const float top = man.top + 55.0f;
-    return {left, top, left + 70.0f, top + 70.0f};
-}
-
 tk::ImageView* itemSprite(Byte kind) {
-    switch (kind) {
-    case 1:
-        return fmAnim->imNosha0;
-    case 2:
-        return fmAnim->imNosha1;
-    case 3:
-        return fmAnim->imNosha2;
-    case 4:
-        return fmAnim->imMon;
-    default:
+    tk::ImageView* sprite = ItemSprite(kind);
+    if (!sprite)
         throw std::invalid_argument("an item kind is 1 to 4");
-    }
-}
-
-tk::ImageView* standingSprite(Byte facing, bool carrying) {
-    if (carrying)
-        return facing == kFacingLeft ? fmAnim->CarryLeftFrame2 : fmAnim->CarryRightFrame2;
-    return facing == kFacingLeft ? fmAnim->imLeftB : fmAnim->imRightB;
+    return sprite;
 }
 
 bool shows(const tk::BitmapLayer& layer, const tk::ImageView* sprite) {
@@ -181,9 +154,7 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
     if (NoshaHeld && NoshaLayer->visible() && NoshaLayer->bitmap().drawMode() != tk::DrawMode::Blend)
         fail("the carried item is not blended");
 
-    const bool heroMoving = running(m.tmMove) || running(m.tmClimbL) || running(m.tmClimbR) ||
-                            running(m.tmDown) || running(m.tmFly);
-    if (!heroMoving && ManCol >= 1 && ManCol <= kCols && ManRow >= 1 && ManRow <= kRows) {
+    if (!HeroMoving() && ManCol >= 1 && ManCol <= kCols && ManRow >= 1 && ManRow <= kRows) {
         const tk::FloatRect want = heroRect(ManCol, ManRow);
         if (!(ManLayer->location() == want))
             fail("hero layer at " + rectText(ManLayer->location()) + ", his cell gives " + rectText(want));

@@ -3,6 +3,7 @@
 // Small fields drawn as text, the hero put onto them consistently, and the
 // checks that must hold between any two of the game's handlers.
 
+#include "game/MainUnit_Hero.h"
 #include "game/Vars.h"
 #include "toolkit/controls.h"
 #include "toolkit/imageview.h"
@@ -41,15 +42,22 @@ void placeHero(int col, int row, Byte facing, Byte carried = 0);
 // Both at once: the hero stands on the picture's 'H' cell (one is required).
 void arrange(const Rows& rows, Byte facing, Byte carried = 0);
 
-// Where the hero's layer rests on a cell, and where the carried item is shown
-// beside a hero layer at `man`.
-tk::FloatRect heroRect(int col, int row);
-tk::FloatRect carryRect(const tk::FloatRect& man, Byte facing);
+// The game's own geometry: where the hero's layer rests on a cell, and where
+// the carried item is shown beside a hero layer at `man`.
+inline tk::FloatRect heroRect(int col, int row) {
+    return HeroRect(col, row);
+}
+inline tk::FloatRect carryRect(const tk::FloatRect& man, Byte facing) {
+    return CarryRect(man, facing);
+}
 
-// The picture of an item kind 1…4 (fmAnim's imNosha0, imNosha1, imNosha2, imMon).
+// The picture of an item kind 1…4 (fmAnim's imNosha0, imNosha1, imNosha2, imMon);
+// throws std::invalid_argument for any other kind.
 tk::ImageView* itemSprite(Byte kind);
 // The standing picture for a facing, empty-handed or carrying.
-tk::ImageView* standingSprite(Byte facing, bool carrying);
+inline tk::ImageView* standingSprite(Byte facing, bool carrying) {
+    return StandingPicture(facing, carrying);
+}
 // The layer shows exactly the sprite's pixels.
 bool shows(const tk::BitmapLayer& layer, const tk::ImageView* sprite);
 

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The hero's and the carried item's geometry, pictures, shared small actions
+// and the list of action timers.
+#include "game/MainUnit_Hero.h"
+
+#include "game/AnimUnit.h"
+#include "media/SndUnit.h"
+
+namespace {
+
+// The hero's picture is wider than a cell and stands 15 px left of it;
+// it is taller too, its top 63 px above the cell's.
+constexpr float kHeroLeftOfCell = 15;
+constexpr float kHeroAboveCell = 63;
+
+// The carried item stands this far left of the hero's box facing left, and
+// this far into it facing right; always this far below its top.
+constexpr float kCarryLeftOffset = -43;
+constexpr float kCarryRightOffset = 69;
+constexpr float kCarryDrop = 55;
+constexpr float kCarrySize = 70;
+
+tk::FloatRect placed(float left, float top, float width, float height) {
+    return {left, top, left + width, top + height};
+}
+
+float heroLeft(int col) {
+    return float(kCellSize * (col - 1)) - kHeroLeftOfCell;
+}
+
+float heroTop(int row) {
+    return float(kCellSize * (row - 1)) - kHeroAboveCell;
+}
+
+} // namespace
+
+tk::FloatRect HeroRect(int col, int row) {
+    return placed(heroLeft(col), heroTop(row), kHeroWidth, kHeroHeight);
+}
+
+tk::FloatRect HeroRect(int col, int row, const tk::Bitmap32& picture) {
+    return placed(heroLeft(col), heroTop(row), float(picture.width()), float(picture.height()));
+}
+
+tk::FloatRect CarryRect(const tk::FloatRect& man, Byte side) {
+    const float left = man.left + (side == 0 ? kCarryLeftOffset : kCarryRightOffset);
+    return placed(left, man.top + kCarryDrop, kCarrySize, kCarrySize);
+}
+
+void PlaceNoshaAtHands(Byte side) {
+    NoshaRect = CarryRect(ManLayer->location(), side);
+    NoshaLayer->setLocation(NoshaRect);
+}
+
+// The left edge is judged at the field's border, which the hero's layer
+// passes only in the first column; the right one at the last column's place.
+bool AtLeftEdge() {
+    return ManLayer->location().left <= 0;
+}
+
+bool AtRightEdge() {
+    return ManLayer->location().left >= heroLeft(kCols);
+}
+
+bool FacesWall() {
+    return (Facing == 0 && ManCol == 1) || (Facing == 1 && ManCol == kCols);
+}
+
+tk::ImageView* StandingPicture(Byte facing, bool carrying) {
+    if (carrying)
+        return facing == 0 ? fmAnim->CarryLeftFrame2 : fmAnim->CarryRightFrame2;
+    return facing == 0 ? fmAnim->imLeftB : fmAnim->imRightB;
+}
+
+tk::ImageView* WalkPicture(bool left, bool carrying) {
+    const bool odd = WalkPhase == 1 || WalkPhase == 3;
+    if (carrying) {
+        if (left)
+            return odd ? fmAnim->CarryLeftFrame1 : fmAnim->CarryLeftFrame2;
+        return odd ? fmAnim->CarryRightFrame1 : fmAnim->CarryRightFrame2;
+    }
+    if (WalkPhase == 1)
+        return left ? fmAnim->imLeftA : fmAnim->imRightA;
+    if (WalkPhase == 3)
+        return left ? fmAnim->imLeftC : fmAnim->imRightC;
+    return left ? fmAnim->imLeftB : fmAnim->imRightB;
+}
+
+tk::ImageView* ItemSprite(Byte kind) {
+    switch (kind) {
+    case 1:
+        return fmAnim->imNosha0;
+    case 2:
+        return fmAnim->imNosha1;
+    case 3:
+        return fmAnim->imNosha2;
+    case 4:
+        return fmAnim->imMon;
+    default:
+        return nullptr;
+    }
+}
+
+tk::Bitmap32* ItemPicture(Byte kind) {
+    tk::ImageView* sprite = ItemSprite(kind);
+    return sprite ? &sprite->bitmap() : nullptr;
+}
+
+void SetItemDrawMode(tk::DrawMode mode) {
+    for (Byte kind = 1; kind <= 4; ++kind)
+        ItemPicture(kind)->setDrawMode(mode);
+}
+
+bool Carrying() {
+    return PickUpMode && NoshaHeld;
+}
+
+void Beep() {
+    if (SoundOn)
+        fmSound->mpBeep->play();
+}
+
+void ShowOnMan(const tk::ImageView* sprite) {
+    ManLayer->setBitmap(sprite->bitmap());
+}
+
+void MoveMan(float dx, float dy) {
+    ManRect = ManLayer->location();
+    ManRect.offset(dx, dy);
+    ManLayer->setLocation(ManRect);
+}
+
+void MoveNosha(float dx, float dy) {
+    NoshaRect = NoshaLayer->location();
+    NoshaRect.offset(dx, dy);
+    NoshaLayer->setLocation(NoshaRect);
+}
+
+void BumpLeftEdge() {
+    if (!Carrying() && AtLeftEdge()) {
+        ShowOnMan(fmAnim->imLe);
+        Beep();
+    }
+}
+
+void BumpRightEdge() {
+    if (!Carrying() && AtRightEdge()) {
+        ShowOnMan(fmAnim->imRi);
+        Beep();
+    }
+}
+
+void HideWord() {
+    if (fmMain->imWord->visible())
+        fmMain->imWord->setVisible(false);
+}
+
+std::span<const ActionTimer> ActionTimers() {
+    // A new action's timer goes here, and both questions and the stop know it.
+    static constexpr ActionTimer kTimers[] = {
+        {&TfmMain::tmMove, true, true},      {&TfmMain::tmClimbL, true, true},
+        {&TfmMain::tmClimbR, true, true},    {&TfmMain::tmDown, false, true},
+        {&TfmMain::tmFly, false, true},      {&TfmMain::tmDrop, false, false},
+        {&TfmMain::tmRebuild, false, false}, {&TfmMain::tmExplo, false, false},
+        {&TfmMain::tmReturn, false, false},  {&TfmMain::tmLookAtMe, false, false},
+    };
+    return kTimers;
+}
+
+bool HeroBusy() {
+    for (const ActionTimer& t : ActionTimers())
+        if (t.busiesHero && (fmMain->*t.timer)->enabled())
+            return true;
+    return false;
+}
+
+bool HeroMoving() {
+    for (const ActionTimer& t : ActionTimers())
+        if (t.movesHero && (fmMain->*t.timer)->enabled())
+            return true;
+    return false;
+}
+
+void StopActions() {
+    for (const ActionTimer& t : ActionTimers())
+        (fmMain->*t.timer)->setEnabled(false);
+}
