@@ -16,7 +16,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     tk::Application& app = tk::Application::instance();
     TfmMain& m = *fmMain;
 
-    // 1. Too small a screen ends the program; the rest still runs while the
+    // Too small a screen ends the program; the rest still runs while the
     // termination is pending, and the dialog below returns at once.
     if (tk::Screen::instance().width() < 800) {
         app.showMessage(QStringLiteral("Вы не сможете играть при разрешении, меньшем, чем 800x600"));
@@ -24,7 +24,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
         app.terminate();
     }
 
-    // 2., 3.
+    // The field hides while the player picks the difficulty.
     m.hide();
     fmSettings->showModal();
 
@@ -32,14 +32,14 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     // one: its ticks would move the hero or write cells of the new field.
     StopActions();
 
-    // 4.
+    // The progress bar counts this level's smashes up to its goal.
     m.pbDestruct->setMax(DestroyGoal);
     m.pbDestruct->setPosition(0);
-    // 5.
+    // The win banner goes back on top of the field, hidden.
     m.imYouWintxt->widget()->raise();
     m.imYouWintxt->setVisible(false);
 
-    // 6. The hero, empty-handed.
+    // The hero, empty-handed.
     WalkPhase = 1;
     PickUpMode = false;
     ManCol = kHeroStartCol;
@@ -47,28 +47,28 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     NoshaHeld = false;
     m.tmMove->setInterval(70);
 
-    // 7. Standing at column 11, row 8, facing left.
+    // Standing in his start cell, facing left.
     ManRect = HeroRect(ManCol, ManRow);
     ShowOnMan(m.picimMan);
     ManLayer->setLocation(ManRect);
     Facing = 0;
 
-    // 8.
+    // A game left paused is resumed: the new one starts unpaused.
     if (m.pnPause->visible())
         m.btConti->click();
 
-    // 9.
+    // Nothing of the last game stays on the field: no carried or falling item, no explosion, no word.
     NoshaLayer->setVisible(false);
     ExploLayer->setVisible(false);
     m.imNoshax->setVisible(false);
     m.imWord->setVisible(false);
 
-    // 10. Unlocked. The commands follow the mark at once: an action cut short
+    // Unlocked. The commands follow the mark at once: an action cut short
     // above, or the lock clicked by "Да" of a paused game, left them off.
     m.mmEnabler->setChecked(true);
     m.setActionCommandsEnabled(m.mmEnabler->checked() && !m.pnPause->visible());
 
-    // 11., 12.
+    // A fresh field: BeginCount items of random kinds in random empty cells.
     Cells.clear();
     int placed = 0;
     const int wanted = std::min<int>(BeginCount, kRows * kCols); // more could never be placed
@@ -81,10 +81,9 @@ void TfmAnim::btStartgameClick(tk::Component*) {
         }
     }
 
-    // 13.
+    // The items fall to the bottom of their columns, then the field is painted.
     SettleCells();
     SettleAndRedraw();
 
-    // 14.
     m.show();
 }

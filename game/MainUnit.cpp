@@ -18,25 +18,25 @@ tk::FloatRect NoshaStartRect;
 tk::FloatRect ExploStartRect;
 
 void TfmMain::FormCreate(tk::Component*) {
-    // 1. The hand of the link labels.
+    // The hand of the link labels.
     tk::Screen::instance().loadCursor(tk::kHandCursorSlot, QStringLiteral(":/forms/HAND"));
-    // 2. No platform here belongs to the Windows 95 family.
+    // No platform here belongs to the Windows 95 family.
     IsWin9x = false;
-    // 3.
+    // The layers over the field.
     btLayers->click();
-    // 4.
+    // The help file lives beside the program.
     ExeDir = tk::Application::instance().exeDir();
     tk::Help::instance().setFile(ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"));
-    // 5. The action keys, without modifiers.
+    // The action keys, without modifiers.
     mmBTLeft->setShortCut(37);
     mmBTRight->setShortCut(39);
     mmUp->setShortCut(38);
     mmDown->setShortCut(40);
     mmPickUp->setShortCut(32);
     mmPause->setShortCut(19);
-    // 6. The clock changes ten times a second; Qt paints every widget through
+    // The clock changes ten times a second; Qt paints every widget through
     // a back buffer, so lbTime never flickers and needs nothing more here.
-    // 7. Centred, a little above the middle.
+    // Centred, a little above the middle.
     const tk::Screen& screen = tk::Screen::instance();
     setBounds((screen.width() - width()) / 2, (screen.height() - height()) / 2 - 13, width(), height());
 }

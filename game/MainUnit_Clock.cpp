@@ -16,12 +16,12 @@ bool TimeLeftIsZero() {
 } // namespace
 
 void TfmMain::tmTimeTimer(tk::Component*) {
-    // 1.
+    // The first tick of a new limit shows the read-out in its running colour.
     if (ClockFresh) {
         lbTime->setFont(lbTime->font(), kClockRunningColor);
         ClockFresh = false;
     }
-    // 2. One tenth off, borrowing from the seconds and the minutes.
+    // One tenth off, borrowing from the seconds and the minutes.
     if (TimeTenths == 0) {
         TimeTenths = 9;
         if (TimeSec == 0) {
@@ -33,7 +33,7 @@ void TfmMain::tmTimeTimer(tk::Component*) {
     } else {
         --TimeTenths;
     }
-    // 3. The time is up.
+    // The time is up.
     if (TimeLeftIsZero()) {
         lbTime->setCaption(QStringLiteral("00:00.0"));
         tmTime->setEnabled(false);
@@ -44,8 +44,7 @@ void TfmMain::tmTimeTimer(tk::Component*) {
         fmLoser->show();
         return;
     }
-    // 4.
     lbTime->setCaption(ClockText(TimeMin, TimeSec, TimeTenths));
-    // 5. The top-right corner belongs to the hero while he is up there.
+    // The top-right corner belongs to the hero while he is up there.
     lbTime->setLeft(ManRow <= 2 && ManCol >= 10 ? 10 : 632);
 }

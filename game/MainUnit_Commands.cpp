@@ -12,12 +12,9 @@ namespace {
 // paused by its menu already; an untimed one goes on, so its keys are locked
 // until the answer.
 void AskOverMainWindow(TfmMain& m, tk::Form& confirmation) {
-    // 1.
     m.setEnabled(false);
-    // 2.
     if (!m.lbTime->visible())
         m.mmEnabler->click();
-    // 3.
     confirmation.show();
 }
 
@@ -74,11 +71,10 @@ void TfmMain::imFieldClick(tk::Component*) {
 }
 
 void TfmMain::FormCloseQuery(tk::Component*, bool& CanClose) {
-    // 1.
+    // A game against the clock stops while the question is asked.
     if (lbTime->visible())
         btPause->click();
-    // 2. The window stays; the exit question decides.
+    // The window stays; the exit question decides.
     CanClose = false;
-    // 3.
     mmExit->click();
 }

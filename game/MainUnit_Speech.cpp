@@ -42,28 +42,28 @@ void TfmMain::btSayClick(tk::Component*) {
     // must not start a second outcome.
     if (imYouWintxt->visible() || GameLost())
         return;
-    // 1.
+    // He looks at the player while he speaks.
     ManLayer->setBitmap(DLLForm->imFace->bitmap());
-    // 2.
+    // Each smash counts one towards the goal.
     pbDestruct->setPosition(pbDestruct->position() + 1);
-    // 3.
+    // The goal reached, the clock stops and the game is won.
     if (pbDestruct->position() == pbDestruct->max()) {
         tmTime->setEnabled(false);
         btYouWin->click();
         return;
     }
-    // 4.
+    // One of the words, at random.
     const Word& word = kWords[std::size_t(Random(int(kWords.size())))];
-    // 5.
+    // Near the right edge the balloon opens to his left.
     const bool onLeft = ManCol >= 10;
     imWord->setPicture((DLLForm->*(onLeft ? word.left : word.right))->picture());
-    // 6.
+    // The balloon at the height of his head, beside him.
     const tk::FloatRect& at = ManLayer->location();
     const int layerLeft = int(std::trunc(at.left));
     imWord->setTop(int(std::trunc(at.top)));
     imWord->setLeft(onLeft ? layerLeft - imWord->width() + 20 : layerLeft + ManLayer->bitmap().width() - 20);
     imWord->setVisible(true);
-    // 7. A file that cannot be opened leaves here with the error for the box.
+    // A file that cannot be opened leaves here with the error for the box.
     tk::MediaPlayer& player = *fmSound->mpSayWord;
     player.setWait(true);
     player.setFileName(ExeDir + QStringLiteral("\\Snd\\") + QString::fromUtf8(word.name) +
@@ -71,44 +71,40 @@ void TfmMain::btSayClick(tk::Component*) {
     player.open();
     if (SoundOn)
         player.play();
-    // 8. The balloon stays a fifth longer than the word sounds.
+    // The balloon stays a fifth longer than the word sounds.
     const qint64 length = player.length();
     tmReturn->setInterval(int(length + length / 5));
     tmReturn->setEnabled(true);
 }
 
 void TfmMain::btYouWinClick(tk::Component*) {
-    // 1.
+    // The main window takes no more input until the win dialog.
     setEnabled(false);
-    // 2.
     imYouWintxt->setVisible(true);
-    // 3.
     ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
-    // 4. Low in the field the pose would stand behind the explosion.
+    // Low in the field the pose would stand behind the explosion.
     if (ManRow >= 4 && ManRow <= 7)
         ManLayer->bringToFront();
-    // 5.
     if (SoundOn)
         fmSound->mpYouWin->play();
-    // 6.
+    // Locked until the win dialog comes.
     mmEnabler->click();
-    // 7.
+    // The dialog comes after a pause, and no return to the standing pose before it.
     tmReturn->setEnabled(false);
     tmWaitFor->setEnabled(true);
 }
 
 void TfmMain::tmLookAtMeTimer(tk::Component*) {
-    // 1.
+    // The idle show is for an empty-handed hero on the top row of a game still on.
     if (ManRow != 1 || imYouWintxt->visible() || (NoshaHeld && PickUpMode)) {
         tmLookAtMe->setEnabled(false);
         return;
     }
-    // 2.
     tmLookAtMe->setInterval(100);
-    // 3. A walk cuts the cycle short.
+    // A walk cuts the cycle short.
     if (tmMove->enabled())
         LookPhase = 8;
-    // 4.
+    // A look at the player, frame by frame, then four seconds standing.
     struct Phase {
         tk::ImageView* TfmAnim0::*sprite; // null: the standing sprite by Facing
         int interval;

@@ -8,17 +8,17 @@
 TfmAnim0* fmAnim0 = nullptr;
 
 void TfmAnim0::FormCreate(tk::Component*) {
-    // 1.
+    // The sprite sheet, whose pictures this form and the main window take over.
     TDLLForm& sheet = *CreateSpriteSheet();
     SpriteSheet = &sheet;
 
-    // 2. The field's background; the first level start paints over it anyway.
+    // The field's background; the first level start paints over it anyway.
     try {
         fmMain->imField->setBitmap(sheet.imBG->bitmap());
     } catch (...) {
     }
 
-    // 3. to 5. Exact copies, nothing flipped or recoloured.
+    // Exact copies, nothing flipped or recoloured.
     imKlimbL1->setBitmap(sheet.imKlimbL1->bitmap());
     imKlimbL2->setBitmap(sheet.imKlimbL2->bitmap());
     imKlimbL3->setBitmap(sheet.imKlimbL3->bitmap());
@@ -43,6 +43,6 @@ void TfmAnim0::FormCreate(tk::Component*) {
     imLeftDn->setBitmap(sheet.imLeftDn->bitmap());
     imRightDn->setBitmap(sheet.imRightDn->bitmap());
 
-    // 6.
+    // The main window's win banner.
     fmMain->imYouWintxt->setPicture(sheet.imYouWinTXT->picture());
 }
