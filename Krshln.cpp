@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry.
-#include "game/Program.h"
+#include "Program.h"
 #include "game/Vars.h"
 #include "toolkit/application.h"
 

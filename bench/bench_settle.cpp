@@ -4,10 +4,10 @@
 // three sprite layers; against a plain copy of as many bytes as the cells move.
 // The field of the first case stays as it is, as after most actions, where a
 // step changes a cell or two; the second changes every cell every time.
+#include "Program.h"
 #include "bench/yardstick.h"
 #include "flow/SetUnit.h"
 #include "game/MainUnit.h"
-#include "game/Program.h"
 #include "game/Vars.h"
 #include "toolkit/application.h"
 #include "toolkit/clock.h"

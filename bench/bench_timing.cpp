@@ -4,9 +4,9 @@
 // laid out for it. An action lasts from its command to the tick that stops its
 // timer; its nominal length is that timer's ticks times its interval.
 //   bench_timing [REPETITIONS]   (default 100; prints a Markdown table)
+#include "Program.h"
 #include "flow/SetUnit.h"
 #include "game/MainUnit.h"
-#include "game/Program.h"
 #include "game/Vars.h"
 #include "tests/support/field_fixture.h"
 #include "toolkit/application.h"

@@ -3,8 +3,8 @@
 // a box that names it, a word file names itself when the word is said and the
 // game goes on, and so does a help file that is missing.
 
+#include "Program.h"
 #include "game/MainUnit.h"
-#include "game/Program.h"
 #include "game/Vars.h"
 #include "media/SndUnit.h"
 #include "tests/support/field_fixture.h"

@@ -2,11 +2,11 @@
 // The start of the program and of every level: the forms in order, the
 // modal difficulty dialog, the hero's reset and the random fill.
 
+#include "Program.h"
 #include "flow/ExxUnit.h"
 #include "flow/NewUnit.h"
 #include "flow/PicUnit.h"
 #include "game/AnimUnit.h"
-#include "game/Program.h"
 #include "media/DLLFrm.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/screen.h"

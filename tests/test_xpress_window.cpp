@@ -4,10 +4,10 @@
 // only lays out the field once the game has started, then reports what it saw.
 // On the offscreen platform of the other tests there is nothing to play.
 
+#include "Program.h"
 #include "flow/NewUnit.h"
 #include "flow/SetUnit.h"
 #include "game/MainUnit.h"
-#include "game/Program.h"
 #include "tests/support/field_fixture.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/game_fixture.h"
 
+#include "Program.h"
 #include "flow/AbUnit.h"
 #include "flow/ExUnit.h"
 #include "flow/ExxUnit.h"
@@ -9,7 +10,6 @@
 #include "flow/NwGmUnit.h"
 #include "flow/PicUnit.h"
 #include "game/AnimUnit.h"
-#include "game/Program.h"
 #include "media/AnimUn0.h"
 #include "media/DLLFrm.h"
 #include "media/SndUnit.h"

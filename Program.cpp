@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/Program.h"
+#include "Program.h"
 
 #include "flow/AbUnit.h"
 #include "flow/ExUnit.h"
