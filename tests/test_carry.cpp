@@ -34,19 +34,6 @@ const tk::ImageView* spriteNamed(const std::string& name) {
     return fmAnim->imLeftB;
 }
 
-// Counts the clicks on a hidden button and still runs what it does.
-struct ClickCounter {
-    explicit ClickCounter(tk::Button* button) {
-        tk::Handler inner = button->onClick;
-        button->onClick = [this, inner](tk::Component* sender) {
-            ++count;
-            if (inner)
-                inner(sender);
-        };
-    }
-    int count = 0;
-};
-
 } // namespace
 
 class CarryTest : public GameTest {
@@ -54,8 +41,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         startProgram();
-        rebuilds = std::make_unique<ClickCounter>(fmMain->btFieldrebuild);
-        drops = std::make_unique<ClickCounter>(fmMain->btDropLeft);
+        rebuilds = std::make_unique<fieldtest::ButtonClicks>(fmMain->btFieldrebuild);
+        drops = std::make_unique<fieldtest::ButtonClicks>(fmMain->btDropLeft);
     }
 
     // The field, and the hero at rest in his cell, carrying `carried` unless 0.
@@ -87,8 +74,8 @@ protected:
         EXPECT_EQ(fmMain->tmMove->interval(), 70);
     }
 
-    std::unique_ptr<ClickCounter> rebuilds;
-    std::unique_ptr<ClickCounter> drops;
+    std::unique_ptr<fieldtest::ButtonClicks> rebuilds;
+    std::unique_ptr<fieldtest::ButtonClicks> drops;
     int itemsPlaced = 0;
 };
 
@@ -160,7 +147,7 @@ TEST_F(CarryTest, ALiftTakesTheItemInFrontInTheHerosOwnRow) {
         man.offset(c.midStep, 0);
         ManLayer->setLocation(man);
         const std::string before = fieldText();
-        rebuilds->count = 0;
+        rebuilds->reset();
 
         fmMain->mmPickUp->click();
 
@@ -170,7 +157,7 @@ TEST_F(CarryTest, ALiftTakesTheItemInFrontInTheHerosOwnRow) {
         std::string expected = before;
         expected[std::size_t((c.frontRow - 1) * 13 + c.frontCol - 1)] = '.';
         EXPECT_EQ(fieldText(), expected);
-        EXPECT_EQ(rebuilds->count, 1);
+        EXPECT_EQ(rebuilds->count(), 1);
         EXPECT_EQ(NoshaLayer->bitmap().image(), itemBitmap(c.kind).image());
         EXPECT_EQ(NoshaLayer->bitmap().drawMode(), tk::DrawMode::Blend);
         EXPECT_EQ(NoshaLayer->location(), fieldtest::carryRect(man, c.facing));
@@ -223,7 +210,8 @@ TEST_F(CarryTest, APressThatCanDoNothingChangesNothingButHidesTheWord) {
             arrange(column, c.col, c.row, c.facing, c.carried);
             fmMain->imWord->setVisible(wordShown);
             const QImage manPicture = ManLayer->bitmap().image();
-            rebuilds->count = drops->count = 0;
+            rebuilds->reset();
+            drops->reset();
 
             fmMain->mmPickUp->click();
 
@@ -234,7 +222,7 @@ TEST_F(CarryTest, APressThatCanDoNothingChangesNothingButHidesTheWord) {
             else
                 expectEmptyHanded();
             EXPECT_EQ(ManLayer->bitmap().image(), manPicture);
-            EXPECT_EQ(rebuilds->count + drops->count, 0);
+            EXPECT_EQ(rebuilds->count() + drops->count(), 0);
             EXPECT_FALSE(fmMain->tmReturn->enabled());
         }
     }
@@ -381,12 +369,12 @@ TEST_F(CarryTest, SettingDownTakesTheFirstRuleThatFits) {
         restart();
         arrange(c.field, c.col, c.row, c.facing, c.kind);
         const QImage carrying = ManLayer->bitmap().image();
-        drops->count = 0;
+        drops->reset();
 
         fmMain->mmPickUp->click();
 
         EXPECT_EQ(fieldText(), c.after);
-        EXPECT_EQ(drops->count, c.rule == Fall ? 1 : 0);
+        EXPECT_EQ(drops->count(), c.rule == Fall ? 1 : 0);
         switch (c.rule) {
         case InFront:
         case OnTop:
@@ -430,11 +418,11 @@ TEST_F(CarryTest, ASetDownThatWouldStartASecondDropIsRefusedWhileAnItemFalls) {
         restart();
         arrange(field, 5, 5, 1, 3);
         fmMain->tmDrop->setEnabled(falling);
-        drops->count = 0;
+        drops->reset();
 
         fmMain->mmPickUp->click();
 
-        EXPECT_EQ(drops->count, falling ? 0 : 1);
+        EXPECT_EQ(drops->count(), falling ? 0 : 1);
         if (falling) {
             expectCarrying(3);
             EXPECT_TRUE(shows(ManLayer, fmAnim->CarryRightFrame2));
@@ -678,7 +666,7 @@ TEST_F(CarryTest, WhileAnItemFallsTheHeroMayLiftAnotherButNotLetItFall) {
     fmMain->mmBTRight->click();
     fmMain->mmPickUp->click(); // would start a second drop: refused
     expectCarrying(2);
-    EXPECT_EQ(drops->count, 1);
+    EXPECT_EQ(drops->count(), 1);
     EXPECT_TRUE(shows(ManLayer, fmAnim->CarryRightFrame2));
 
     // The first lands where it was let go and smashes; the second is still in the hands.
@@ -689,7 +677,7 @@ TEST_F(CarryTest, WhileAnItemFallsTheHeroMayLiftAnotherButNotLetItFall) {
 
     // Now nothing falls, and the same press lets it go.
     fmMain->mmPickUp->click();
-    EXPECT_EQ(drops->count, 2);
+    EXPECT_EQ(drops->count(), 2);
     advance(2000);
     EXPECT_EQ(smashes.count(), 2);
     expectEmptyHanded();

@@ -129,8 +129,14 @@ TEST_F(ClockTest, LeavesTheTopRightCornerToTheHeroAtTheNextTick) {
 
 TEST_F(ClockTest, ReturnsToTheRightOnceTheHeroStepsOutOfTheCorner) {
     startProgram(timed(5, 0));
-    fieldtest::arrange({"............", ".........H..", "........111.", "........111.", "........111.",
-                        "........111.", "........111.", "........111."},
+    fieldtest::arrange("............\n"
+                       ".........H..\n"
+                       "........111.\n"
+                       "........111.\n"
+                       "........111.\n"
+                       "........111.\n"
+                       "........111.\n"
+                       "........111.\n",
                        fieldtest::kFacingRight);
     advance(100);
     ASSERT_EQ(fmMain->lbTime->left(), 10);

@@ -16,27 +16,6 @@ using gametest::GameTest;
 
 namespace {
 
-// Counts the clicks on a hidden button, optionally still running its handler.
-class ClickCounter {
-public:
-    ClickCounter(tk::Button* button, bool passOn) : button_(button), original_(button->onClick) {
-        button_->onClick = [this, passOn](tk::Component* sender) {
-            ++count_;
-            if (passOn && original_)
-                original_(sender);
-        };
-    }
-    ~ClickCounter() { button_->onClick = original_; }
-    ClickCounter(const ClickCounter&) = delete;
-    ClickCounter& operator=(const ClickCounter&) = delete;
-    int count() const { return count_; }
-
-private:
-    tk::Button* button_;
-    tk::Handler original_;
-    int count_ = 0;
-};
-
 tk::ImageView* const* explosionFrames() {
     static tk::ImageView* frames[5];
     frames[0] = fmAnim0->imExpl1;
@@ -101,28 +80,64 @@ TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp)
     const Case cases[] = {
         {"row 6 to the floor, two rows",
          {kFacingLeft, 5, 6, 8, 4, false},
-         {"............", "............", "............", "............", "............", ".....H......",
-          ".....1......", ".....1......"}},
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         ".....H......\n"
+         ".....1......\n"
+         ".....1......\n"},
         {"row 5 to the floor, three rows",
          {kFacingRight, 7, 5, 8, 6, true},
-         {"............", "............", "............", "............", ".....H......", ".....1......",
-          ".....1......", ".....1......"}},
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         ".....H......\n"
+         ".....1......\n"
+         ".....1......\n"
+         ".....1......\n"},
         {"row 1 to the floor",
          {kFacingRight, 2, 1, 8, 14, true},
-         {"H...........", "2...........", "2...........", "2...........", "2...........", "2...........",
-          "2...........", "2..........."}},
+         "H...........\n"
+         "2...........\n"
+         "2...........\n"
+         "2...........\n"
+         "2...........\n"
+         "2...........\n"
+         "2...........\n"
+         "2...........\n"},
         {"row 3 onto a stack two rows down",
          {kFacingRight, 5, 3, 5, 4, false},
-         {"............", "............", "...H........", "...3........", "...3........", "...34.......",
-          "...34.......", "...34......."}},
+         "............\n"
+         "............\n"
+         "...H........\n"
+         "...3........\n"
+         "...3........\n"
+         "...34.......\n"
+         "...34.......\n"
+         "...34.......\n"},
         {"row 2 onto a stack three rows down, at the right edge",
          {kFacingRight, 12, 2, 5, 6, true},
-         {"............", "..........H.", "..........3.", "..........3.", "..........3.", "..........34",
-          "..........34", "..........34"}},
+         "............\n"
+         "..........H.\n"
+         "..........3.\n"
+         "..........3.\n"
+         "..........3.\n"
+         "..........34\n"
+         "..........34\n"
+         "..........34\n"},
         {"row 4 by one row onto a stack, at the left edge",
          {kFacingLeft, 1, 4, 5, 2, false},
-         {"............", "............", "............", ".H..........", ".3..........", "43..........",
-          "43..........", "43.........."}},
+         "............\n"
+         "............\n"
+         "............\n"
+         ".H..........\n"
+         ".3..........\n"
+         "43..........\n"
+         "43..........\n"
+         "43..........\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -132,7 +147,7 @@ TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp)
         const Byte kind = 2;
         arrange(test.field, c.facing, kind);
         const int before = Cells.count();
-        ClickCounter smashes(fmMain->btExplode, true);
+        ButtonClicks smashes(fmMain->btExplode, true);
 
         letGo();
         EXPECT_FALSE(PickUpMode);
@@ -173,10 +188,16 @@ TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp)
 }
 
 TEST_F(DropTest, TheExplosionPlaysFiveFramesOverTheLandingCellAndCountsTheItemAtItsEnd) {
-    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
-             ".....1......", ".....1......"},
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            ".....H......\n"
+            ".....1......\n"
+            ".....1......\n"
+            ".....1......\n",
             kFacingLeft, 3);
-    ClickCounter says(fmMain->btSay, true);
+    ButtonClicks says(fmMain->btSay, true);
     const int counted = fmMain->pbDestruct->position();
     letGo();
     ASSERT_EQ(ticksToLand(), 6);
@@ -223,10 +244,16 @@ TEST_F(DropTest, TheExplosionSoundFollowsTheSoundSwitchAndIsRewoundOnWindows9x) 
         startProgram();
         SoundOn = c.soundOn;
         IsWin9x = c.win9x;
-        arrange({"H...........", "1...........", "1...........", "1...........", "1...........",
-                 "1...........", "1...........", "1..........."},
+        arrange("H...........\n"
+                "1...........\n"
+                "1...........\n"
+                "1...........\n"
+                "1...........\n"
+                "1...........\n"
+                "1...........\n"
+                "1...........\n",
                 kFacingRight, 4);
-        ClickCounter says(fmMain->btSay, false);
+        ButtonClicks says(fmMain->btSay, false);
         letGo();
         ASSERT_EQ(ticksToLand(), 14);
         EXPECT_EQ(fmSound->mpExplo->mode(), c.soundOn ? tk::MediaMode::Playing : tk::MediaMode::Stopped);
@@ -247,11 +274,17 @@ TEST_F(DropTest, TheExplosionSoundFollowsTheSoundSwitchAndIsRewoundOnWindows9x) 
 // Two smashes within one explosion: the first one's count must not be lost
 // when the second moves the explosion away.
 TEST_F(DropTest, EverySmashedItemIsCountedOnceAlsoWhenTheNextSmashCutsItsExplosionShort) {
-    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
-             ".....1......", ".....1......"},
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            ".....H......\n"
+            ".....1......\n"
+            ".....1......\n"
+            ".....1......\n",
             kFacingLeft, 3);
-    ClickCounter says(fmMain->btSay, true);
-    ClickCounter smashes(fmMain->btExplode, true);
+    ButtonClicks says(fmMain->btSay, true);
+    ButtonClicks smashes(fmMain->btExplode, true);
     const int counted = fmMain->pbDestruct->position();
     const int before = Cells.count();
     letGo();
@@ -278,8 +311,14 @@ TEST_F(DropTest, EverySmashedItemIsCountedOnceAlsoWhenTheNextSmashCutsItsExplosi
 // A lift during the fall writes DropCol and NoshaLayer's Tag; the falling
 // item must land in its own column as its own kind.
 TEST_F(DropTest, AnItemLiftedWhileAnotherFallsLeavesTheFallingItemsColumnAndKindAlone) {
-    arrange({"............", "............", ".....H4.....", ".....34.....", ".....34.....", "....134.....",
-             "....134.....", "....134....."},
+    arrange("............\n"
+            "............\n"
+            ".....H4.....\n"
+            ".....34.....\n"
+            ".....34.....\n"
+            "....134.....\n"
+            "....134.....\n"
+            "....134.....\n",
             kFacingLeft, 2);
     const int placed = Cells.count() + 1;
     letGo(); // falls from row 3 onto column 5's stack, two rows down
@@ -305,8 +344,14 @@ TEST_F(DropTest, AnItemLiftedWhileAnotherFallsLeavesTheFallingItemsColumnAndKind
 }
 
 TEST_F(DropTest, ASecondLetGoWhileAnItemFallsIsRefusedAndTheHeroKeepsHisItem) {
-    arrange({"............", "............", "............", "............", ".....H......", ".....1......",
-             ".....1......", ".....1......"},
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            ".....H......\n"
+            ".....1......\n"
+            ".....1......\n"
+            ".....1......\n",
             kFacingLeft, 2);
     const int placed = Cells.count() + 2;
     letGo();
@@ -323,7 +368,7 @@ TEST_F(DropTest, ASecondLetGoWhileAnItemFallsIsRefusedAndTheHeroKeepsHisItem) {
     EXPECT_EQ(fmMain->imNoshax->bitmap().image(), itemSprite(2)->bitmap().image());
     expectInvariants(placed);
 
-    ClickCounter says(fmMain->btSay, false);
+    ButtonClicks says(fmMain->btSay, false);
     ASSERT_EQ(ticksToLand(), 4);
     EXPECT_EQ(DropCol, 5);
     EXPECT_EQ(Cells(8, 7), kEmpty);
@@ -344,10 +389,16 @@ TEST_F(DropTest, AnItemWhoseLandingCellIsTakenRestsAboveItOrSmashesWhenTheColumn
         SCOPED_TRACE(c.name);
         restart();
         startProgram();
-        arrange({"............", "............", "............", "............", ".....H......",
-                 ".....1......", ".....1......", ".....1......"},
+        arrange("............\n"
+                "............\n"
+                "............\n"
+                "............\n"
+                ".....H......\n"
+                ".....1......\n"
+                ".....1......\n"
+                ".....1......\n",
                 kFacingLeft, 2);
-        ClickCounter smashes(fmMain->btExplode, true);
+        ButtonClicks smashes(fmMain->btExplode, true);
         const int placed = Cells.count() + 1;
         letGo();
         advance(20 * 5); // one tick before landing on row 8, the cell under it tested free
@@ -369,8 +420,14 @@ TEST_F(DropTest, AnItemWhoseLandingCellIsTakenRestsAboveItOrSmashesWhenTheColumn
 
 // After a lift the items above the gap are drawn 16 pixels lower each tick.
 TEST_F(DropTest, TheSlideDrawsTheColumnAboveTheGapLowerOnFiveTicksThenSettles) {
-    arrange({"............", "............", "............", "............", "............", "....2.......",
-             "....3.......", "....4H......"},
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "....2.......\n"
+            "....3.......\n"
+            "....4H......\n",
             kFacingLeft);
     fmMain->mmPickUp->click();
     ASSERT_TRUE(NoshaHeld);
@@ -396,8 +453,14 @@ TEST_F(DropTest, TheSlideDrawsTheColumnAboveTheGapLowerOnFiveTicksThenSettles) {
 }
 
 TEST_F(DropTest, ASlideOnRowOneDrawsNothingAndSettlesAfterFiveTicks) {
-    arrange({"H3..........", "33..........", "33..........", "33..........", "33..........", "33..........",
-             "33..........", "33.........."},
+    arrange("H3..........\n"
+            "33..........\n"
+            "33..........\n"
+            "33..........\n"
+            "33..........\n"
+            "33..........\n"
+            "33..........\n"
+            "33..........\n",
             kFacingRight);
     fmMain->mmPickUp->click();
     ASSERT_TRUE(NoshaHeld);
@@ -415,8 +478,14 @@ TEST_F(DropTest, ASlideOnRowOneDrawsNothingAndSettlesAfterFiveTicks) {
 // the hero shows his drop picture until he stands again, the item smashes and
 // the progress bar counts it once the explosion is over.
 TEST_F(DropTest, SpaceOverAnEmptyColumnThrowsTheItemDownAndItsSmashIsCounted) {
-    arrange({"............", "............", "............", "............", "......H.....", "......4.....",
-             "......4.....", "......4....."},
+    arrange("............\n"
+            "............\n"
+            "............\n"
+            "............\n"
+            "......H.....\n"
+            "......4.....\n"
+            "......4.....\n"
+            "......4.....\n",
             kFacingRight, 1);
     const int counted = fmMain->pbDestruct->position();
     const int placed = Cells.count() + 1;

@@ -435,8 +435,14 @@ TEST_F(IdleTest, AGuardStopsTheCycleWhereItStoodUntilTheNextArrival) {
 }
 
 TEST_F(IdleTest, AWalkCutsTheCycleShort) {
-    fieldtest::arrange({"....H.......", "...111......", "...111......", "...111......", "...111......",
-                        "...111......", "...111......", "...111......"},
+    fieldtest::arrange("....H.......\n"
+                       "...111......\n"
+                       "...111......\n"
+                       "...111......\n"
+                       "...111......\n"
+                       "...111......\n"
+                       "...111......\n"
+                       "...111......\n",
                        kFacingRight);
     fmMain->tmLookAtMe->setEnabled(true);
     advance(4100);

@@ -43,8 +43,14 @@ TEST_F(WholeGameTest, AnExpressGameWonByAThrowFromATower) {
     ASSERT_EQ(DestroyGoal, 1);
     ASSERT_EQ(fmMain->lbTime->caption(), "01:00.0");
     // Stairs up to a tower of three, one item at their foot to carry up.
-    fieldtest::arrange({"............", "............", "............", "............", "............",
-                        "....1.......", "....11......", "....1111H..."},
+    fieldtest::arrange("............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "....1.......\n"
+                       "....11......\n"
+                       "....1111H...\n",
                        fieldtest::kFacingLeft);
     SettleAndRedraw();
     constexpr int kItems = 7;
@@ -110,8 +116,14 @@ TEST_F(WholeGameTest, ATimedGameLostWhileTheHeroWalks) {
         d.seSec->setText("3");
         d.btOK->click();
     });
-    fieldtest::arrange({"............", "............", "............", "............", "............",
-                        "............", "............", "1......H...."},
+    fieldtest::arrange("............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "1......H....\n",
                        fieldtest::kFacingLeft);
     SettleAndRedraw();
     play(Qt::Key_Left, 1000, 1);

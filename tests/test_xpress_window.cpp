@@ -22,10 +22,14 @@ TEST(ExpressWindow, APlayerWinsOnAFieldLaidOutForHim) {
 
     // The hero on a three-item tower, an item before him, nothing on his right:
     // lift it, turn round and let it fall three rows.
-    const fieldtest::Rows rows = {
-        "............", "............", "............", "............",
-        "....1H......", "....11......", "....11......", "....11......",
-    };
+    const fieldtest::Rows rows = "............\n"
+                                 "............\n"
+                                 "............\n"
+                                 "............\n"
+                                 "....1H......\n"
+                                 "....11......\n"
+                                 "....11......\n"
+                                 "....11......\n";
     tk::Application& app = tk::Application::instance();
     app.setTitle(QStringLiteral("Крушилон"));
     Randomize();

@@ -8,31 +8,44 @@
 
 namespace fieldtest {
 
-Cell arrangeCells(const Rows& rows) {
+Cell arrangeCells(Rows rows) {
     Cells.clear();
     Cell hero;
-    for (int r = 1; r <= kRows; ++r) {
-        int c = 0;
-        for (char ch : rows[r - 1]) {
-            if (ch == ' ')
-                continue;
-            if (++c > kCols)
-                throw std::invalid_argument("a field line holds 12 cells");
-            if (ch == 'H') {
-                if (hero.col != 0)
-                    throw std::invalid_argument("the field holds one hero");
-                hero = {c, r};
-            } else if (ch == '#') {
-                Cells(r, c) = 1;
-            } else if (ch >= '1' && ch <= '4') {
-                Cells(r, c) = Byte(ch - '0');
-            } else if (ch != '.') {
-                throw std::invalid_argument("a cell is '.', '#', '1'…'4' or 'H'");
-            }
-        }
+    int r = 1, c = 0;
+    auto endLine = [&] {
         if (c != kCols)
             throw std::invalid_argument("a field line holds 12 cells");
+        ++r;
+        c = 0;
+    };
+    for (char ch : rows) {
+        if (ch == '\n') {
+            endLine();
+            continue;
+        }
+        if (ch == ' ')
+            continue;
+        if (r > kRows)
+            throw std::invalid_argument("the field has 8 rows");
+        if (++c > kCols)
+            throw std::invalid_argument("a field line holds 12 cells");
+        if (ch == 'H') {
+            if (hero.col != 0)
+                throw std::invalid_argument("the field holds one hero");
+            hero = {c, r};
+        } else if (ch == '#') {
+            Cells(r, c) = 1;
+        } else if (ch >= '1' && ch <= '4') {
+            Cells(r, c) = Byte(ch - '0');
+        } else if (ch != '.') {
+            throw std::invalid_argument("a cell is '.', '#', '1'…'4' or 'H'");
+        }
     }
+    // The last line may end without its newline.
+    if (c != 0)
+        endLine();
+    if (r != kRows + 1)
+        throw std::invalid_argument("the field has 8 rows");
     return hero;
 }
 
@@ -70,7 +83,7 @@ void placeHero(int col, int row, Byte facing, Byte carried) {
     }
 }
 
-void arrange(const Rows& rows, Byte facing, Byte carried) {
+void arrange(Rows rows, Byte facing, Byte carried) {
     const Cell hero = arrangeCells(rows);
     if (hero.col == 0)
         throw std::invalid_argument("the field shows no hero");
@@ -170,17 +183,18 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
     return bad;
 }
 
-ButtonClicks::ButtonClicks(tk::Button* button) : button_(button), original_(button->onClick) {
-    button_->onClick = [this](tk::Component* sender) {
+ButtonClicks::ButtonClicks(tk::Button* button, bool passOn)
+    : button_(button), widget_(button->widget()), original_(button->onClick) {
+    button_->onClick = [this, passOn](tk::Component* sender) {
         ++count_;
-        if (original_)
+        if (passOn && original_)
             original_(sender);
     };
 }
 
 ButtonClicks::~ButtonClicks() {
-    // The forms may be gone already at the end of a test.
-    if (fmMain)
+    // A test may tear the forms down, or start afresh, before the counter goes.
+    if (widget_)
         button_->onClick = original_;
 }
 

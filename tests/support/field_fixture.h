@@ -8,7 +8,9 @@
 #include "toolkit/controls.h"
 #include "toolkit/imageview.h"
 
-#include <array>
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,9 +21,11 @@ namespace fieldtest {
 constexpr Byte kFacingLeft = 0;
 constexpr Byte kFacingRight = 1;
 
-// Eight lines of twelve cells, row 1 first: '.' empty, '1'…'4' an item kind
-// ('#' is kind 1), 'H' the hero on an empty cell. Spaces are ignored.
-using Rows = std::array<std::string_view, kRows>;
+// A field as text, one row to a line: eight lines of twelve cells, row 1
+// first, each ending in '\n' (the last may not): '.' empty, '1'…'4' an item
+// kind ('#' is kind 1), 'H' the hero on an empty cell. Spaces are ignored.
+// Every field fixture of the tests is read by arrangeCells.
+using Rows = std::string_view;
 
 struct Cell {
     int col = 0;
@@ -30,7 +34,7 @@ struct Cell {
 
 // Fills Cells from the picture; answers the 'H' cell ({0, 0} when there is
 // none). Throws std::invalid_argument on a malformed picture.
-Cell arrangeCells(const Rows& rows);
+Cell arrangeCells(Rows rows);
 
 // Puts the hero at rest on (col, row): ManCol/ManRow, Facing, ManLayer's
 // location and standing picture, and, when `carried` is a kind 1…4, the carry
@@ -40,7 +44,7 @@ Cell arrangeCells(const Rows& rows);
 void placeHero(int col, int row, Byte facing, Byte carried = 0);
 
 // Both at once: the hero stands on the picture's 'H' cell (one is required).
-void arrange(const Rows& rows, Byte facing, Byte carried = 0);
+void arrange(Rows rows, Byte facing, Byte carried = 0);
 
 // The game's own geometry: where the hero's layer rests on a cell, and where
 // the carried item is shown beside a hero layer at `man`.
@@ -61,7 +65,8 @@ inline tk::ImageView* standingSprite(Byte facing, bool carrying) {
 // The layer shows exactly the sprite's pixels.
 bool shows(const tk::BitmapLayer& layer, const tk::ImageView* sprite);
 
-// Cells as eight lines of twelve characters, for failure messages.
+// Cells in the same text ('?' for a value no cell may hold), for comparisons
+// and failure messages.
 std::string cellsText();
 
 // What must hold between any two handlers; each violation is one line of text.
@@ -72,18 +77,21 @@ std::string cellsText();
 // takes away what he climbs onto, and leaves the item a cell behind).
 std::vector<std::string> checkInvariants(int itemsLeft = -1, bool strict = true);
 
-// Counts the clicks on a hidden button while still running its handler;
-// the button gets its handler back when the counter goes.
+// Counts the clicks on a hidden button and, with `passOn`, still runs its
+// handler; the button gets its handler back when the counter goes, unless the
+// forms have gone first.
 class ButtonClicks {
 public:
-    explicit ButtonClicks(tk::Button* button);
+    explicit ButtonClicks(tk::Button* button, bool passOn = true);
     ~ButtonClicks();
     ButtonClicks(const ButtonClicks&) = delete;
     ButtonClicks& operator=(const ButtonClicks&) = delete;
     int count() const { return count_; }
+    void reset() { count_ = 0; }
 
 private:
     tk::Button* button_;
+    QPointer<QWidget> widget_;
     int count_ = 0;
     std::function<void(tk::Component*)> original_;
 };

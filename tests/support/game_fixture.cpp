@@ -13,6 +13,7 @@
 #include "media/AnimUn0.h"
 #include "media/DLLFrm.h"
 #include "media/SndUnit.h"
+#include "tests/support/field_fixture.h"
 #include "toolkit/help.h"
 #include "toolkit/screen.h"
 
@@ -88,39 +89,11 @@ void GameTest::startLevel(SettingsAnswer answer) {
 }
 
 std::string GameTest::fieldText() {
-    std::string text;
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= kCols; ++c) {
-            const Byte v = Cells(r, c);
-            text += v == kEmpty ? '.' : char('0' + v);
-        }
-        text += '\n';
-    }
-    return text;
+    return fieldtest::cellsText();
 }
 
 void GameTest::setField(const std::string& text) {
-    Cells.clear();
-    int r = 1, c = 1;
-    for (char ch : text) {
-        if (ch == '\n') {
-            if (c != kCols + 1)
-                throw std::invalid_argument("a field line must hold 12 cells");
-            ++r;
-            c = 1;
-            continue;
-        }
-        if (ch == ' ')
-            continue;
-        if (r > kRows || c > kCols)
-            throw std::invalid_argument("the field has 8 rows of 12 cells");
-        if (ch != '.' && (ch < '1' || ch > '4'))
-            throw std::invalid_argument("a cell is '.' or 1 to 4");
-        Cells(r, c) = ch == '.' ? kEmpty : Byte(ch - '0');
-        ++c;
-    }
-    if (r != kRows + 1)
-        throw std::invalid_argument("the field has 8 rows");
+    fieldtest::arrangeCells(text);
 }
 
 } // namespace gametest

@@ -40,10 +40,10 @@ protected:
         SetUp();
     }
 
-    // The field as eight lines of twelve characters, row 1 first:
-    // '.' empty, '1'…'4' the item kinds.
+    // The field in the text of the field fixtures (fieldtest::Rows).
     static std::string fieldText();
-    // Fills Cells from such lines; throws on a malformed picture.
+    // Fills Cells from such a text (a hero's mark stays an empty cell);
+    // throws on a malformed picture.
     static void setField(const std::string& text);
 
     // The sound heard so far; the game never reaches a real device.
