@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program where it cannot show a window to a player: no display, a
 // display nobody serves, or a platform that shows nothing. It says so in one
 // line and ends with status 1, never by an abort (which would leave a core).

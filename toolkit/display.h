@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphical display the program needs. Qt aborts when it cannot open one;
 // the program says why in one line and ends with status 1 instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on every file in the folders given, outside
 // libFuzzer: the regression test of the inputs that once crashed or misled a
 // fuzzer, or showed a fault. A target that finds a file broken aborts.

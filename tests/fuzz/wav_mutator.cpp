@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A libFuzzer mutator for RIFF/WAVE files that keeps them well formed. SDL
 // refuses a file whose chunk sizes disagree with its bytes before it decodes
 // anything, so plain byte mutations rarely get past its header checks; this

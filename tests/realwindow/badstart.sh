@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a real display with a fixed sound file damaged: the box
 # naming the file comes up before any dialog, and once it is answered the
 # program ends with status 1. (On the tests' offscreen platform the program
