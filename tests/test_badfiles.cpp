@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,13 @@ bool copyFolder(const QString& from, const QString& to) {
         if (!QFile::copy(dir.filePath(name), to + "/" + name))
             return false;
     return true;
+}
+
+// A help page of exactly `size` bytes, most of them a comment.
+QByteArray helpPage(qint64 size) {
+    const QByteArray start = "<html><head><title>Справка</title></head><body><p>Крушилон</p><!--";
+    const QByteArray end = "--></body></html>";
+    return start + QByteArray(size - start.size() - end.size(), ' ') + end;
 }
 
 constexpr const char* kChildVariable = "KRSHLN_BADFILES_STARTUP";
@@ -230,8 +238,8 @@ TEST_F(BadFileGameTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn)
     }
 }
 
-// --- The help file missing, empty or not a help file: named when help is
-// asked for; the game goes on.
+// --- The help file missing, empty, not a help file or far too large: named
+// when help is asked for; the game goes on.
 
 TEST_F(BadFileGameTest, ABadHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalks) {
     const struct {
@@ -245,11 +253,15 @@ TEST_F(BadFileGameTest, ABadHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalk
         const char* name;
         const char* contents; // null: no file at all
         int size;
+        qint64 pageOf = 0;   // else a whole page of this many bytes
+        qint64 sparseTo = 0; // then NULs (valid UTF-8), left sparse, up to this size
     } files[] = {
         {"missing", nullptr, 0},
         {"empty", "", 0},
         {"not text", "\x89PNG\r\n\x1a\n\xff\xfe\x00\x01", 12},
         {"text but no page", "just some words", 15},
+        {"a page a byte over the bound", "", 0, tk::kLargestHelpFile + 1},
+        {"a page of 200 MB", "<html><body>help</body></html>", 30, 0, qint64(200) << 20},
     };
     for (const auto& file : files)
         for (const auto& [way, ask] : ways) {
@@ -265,6 +277,11 @@ TEST_F(BadFileGameTest, ABadHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalk
                 QFile f(folder.path() + "/Hlp/Krshhelp.hlp");
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(file.contents, file.size);
+                if (file.pageOf)
+                    f.write(helpPage(file.pageOf));
+                if (file.sparseTo) {
+                    ASSERT_TRUE(f.resize(file.sparseTo));
+                }
             }
             tk::Help::instance().setFile(QDir::toNativeSeparators(folder.path()) + "\\Hlp\\Krshhelp.hlp");
             std::string empty;
@@ -284,6 +301,25 @@ TEST_F(BadFileGameTest, ABadHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalk
             EXPECT_EQ(ManCol, 5) << "the hero walks on after the box";
             EXPECT_EQ(messages().size(), 1u);
         }
+}
+
+// The bound leaves room: a page of exactly that size is shown.
+TEST(HelpFileSize, APageOfTheLargestSizeOpens) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray page = helpPage(tk::kLargestHelpFile);
+    ASSERT_EQ(page.size(), tk::kLargestHelpFile);
+    QFile f(folder.filePath("Krshhelp.hlp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(page);
+    f.close();
+    tk::Application::instance().clearMessages();
+    tk::Help::instance().setFile(QDir::toNativeSeparators(f.fileName()));
+    tk::Help::instance().showContents();
+    EXPECT_TRUE(tk::Application::instance().messages().empty());
+    ASSERT_NE(tk::Help::instance().viewer(), nullptr);
+    EXPECT_EQ(tk::Help::instance().viewer()->documentTitle(), "Справка");
+    tk::Help::instance().closeViewer();
 }
 
 } // namespace

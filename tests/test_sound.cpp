@@ -444,8 +444,12 @@ TEST(SoundFiles, DamagedOrMissingFilesRaiseTheMediaErrorNamingThem) {
     const char slowRate[8] = {25, 0, 0, 0, 50, 0, 0, 0}; // 25 Hz, then the byte rate
     slow.replace(24, 8, slowRate, 8);
     write("slow.wav", slow);
-    const char* names[] = {"missing.wav", "half.wav",  "odd.wav",   "header.wav",
-                           "text.wav",    "empty.wav", "sound.txt", "slow.wav"};
+    // 6 KB at 10 Hz, 8-bit mono: 599 s, which would take 106 MB converted.
+    QFile tinyLong(KRSHLN_SOURCE_DIR "/tests/regress/soundfile/tiny-long.wav");
+    ASSERT_TRUE(tinyLong.open(QIODevice::ReadOnly));
+    write("tiny-long.wav", tinyLong.readAll());
+    const char* names[] = {"missing.wav", "half.wav",  "odd.wav",  "header.wav",   "text.wav",
+                           "empty.wav",   "sound.txt", "slow.wav", "tiny-long.wav"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         MediaPlayer p;
@@ -460,6 +464,64 @@ TEST(SoundFiles, DamagedOrMissingFilesRaiseTheMediaErrorNamingThem) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(name)) << e.what();
         }
         EXPECT_FALSE(p.isOpen()); // the file open before was closed first
+    }
+}
+
+// A PCM WAV file's header, up to a data chunk of `dataBytes` that the caller
+// fills or leaves sparse.
+QByteArray wavHeader(int rate, int channels, int bits, qint64 dataBytes) {
+    auto u32 = [](qint64 v) {
+        const char b[4] = {char(v & 0xff), char(v >> 8 & 0xff), char(v >> 16 & 0xff), char(v >> 24 & 0xff)};
+        return QByteArray(b, 4);
+    };
+    auto u16 = [](int v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8 & 0xff); };
+    const int block = channels * bits / 8;
+    const QByteArray fmt =
+        u16(1) + u16(channels) + u32(rate) + u32(qint64(rate) * block) + u16(block) + u16(bits);
+    return "RIFF" + u32(4 + 8 + fmt.size() + 8 + dataBytes) + "WAVE" + "fmt " + u32(fmt.size()) + fmt +
+           "data" + u32(dataBytes);
+}
+
+TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint64 kHeader = 44;
+    constexpr qint64 kWideFrame = 8 * 4; // eight channels of 32 bits: 11 s in 16 MB at 48 kHz
+    const struct {
+        const char* name;
+        int rate, channels, bits;
+        qint64 frames;
+        const char* refusal; // null: opens
+    } cases[] = {
+        {"half-a-minute.wav", 1000, 1, 8, 30000, nullptr},
+        {"a-frame-longer.wav", 1000, 1, 8, 30001, "longer than 30 seconds"},
+        {"at-the-size.wav", 48000, 8, 32, (audio::kLargestSoundFile - kHeader) / kWideFrame, nullptr},
+        {"a-frame-larger.wav", 48000, 8, 32, (audio::kLargestSoundFile - kHeader) / kWideFrame + 1,
+         "larger than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 dataBytes = c.frames * c.channels * c.bits / 8;
+        QFile f(dir.filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wavHeader(c.rate, c.channels, c.bits, dataBytes));
+        ASSERT_TRUE(f.resize(kHeader + dataBytes)); // silence, left sparse
+        f.close();
+        MediaPlayer p;
+        p.setFileName(QDir::toNativeSeparators(f.fileName()));
+        if (!c.refusal) {
+            ASSERT_NO_THROW(p.open());
+            EXPECT_EQ(p.length(), c.frames * 1000 / c.rate);
+            continue;
+        }
+        try {
+            p.open();
+            ADD_FAILURE() << "opened";
+        } catch (const MediaError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.name)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.refusal)) << e.what();
+        }
+        EXPECT_FALSE(p.isOpen());
     }
 }
 

@@ -98,8 +98,6 @@ private:
 
 } // namespace
 
-constexpr qint64 kLongestSoundMs = 10 * 60 * 1000;
-
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
     prepareSdl();
     SDL_ClearError();
@@ -107,6 +105,13 @@ std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
     SDL_RWops* rw = SDL_RWFromFile(path.toUtf8().constData(), "rb");
     if (!rw) {
         *error = sdlError();
+        return nullptr;
+    }
+    // SDL reads the file whole, and decodes compressed samples to four times
+    // their size, before its length can be known.
+    if (SDL_RWsize(rw) > kLargestSoundFile) {
+        SDL_RWclose(rw);
+        *error = QStringLiteral("the file is larger than %1 MB").arg(kLargestSoundFile >> 20);
         return nullptr;
     }
     auto sound = std::make_shared<Sound>();
@@ -120,11 +125,11 @@ std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
         static_cast<int>(SDL_AUDIO_BITSIZE(sound->source.format) / 8) * sound->source.channels;
     sound->sourceFrames = frameBytes > 0 ? len / frameBytes : 0;
     sound->lengthMs = sound->source.freq > 0 ? sound->sourceFrames * 1000 / sound->source.freq : 0;
-    // A header can make a few bytes stand for hours at a tiny sample rate; the
-    // converted sound would then take gigabytes. The game's sounds are seconds.
+    // A header can make a few bytes stand for minutes at a tiny sample rate,
+    // and every millisecond costs the same once converted to the output rate.
     if (sound->lengthMs > kLongestSoundMs) {
         SDL_FreeWAV(data);
-        *error = QStringLiteral("the sound lasts longer than %1 minutes").arg(kLongestSoundMs / 60000);
+        *error = QStringLiteral("the sound lasts longer than %1 seconds").arg(kLongestSoundMs / 1000);
         return nullptr;
     }
     const bool ok = convert(sound->source, data, len, sound->pcm, error);

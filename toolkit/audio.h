@@ -30,6 +30,13 @@ constexpr qint64 msFor(qint64 frames) {
     return frames * 1000 / kRate;
 }
 
+// The game's sounds last a second or so. A longer one is refused: converted,
+// it costs its length times the output's 176 KB a second (5.3 MB at the limit).
+constexpr qint64 kLongestSoundMs = 30 * 1000;
+// Larger files are refused before they are read (30 s of 48 kHz 24-bit stereo
+// is 8.6 MB).
+constexpr qint64 kLargestSoundFile = 16 * 1024 * 1024;
+
 struct Sound {
     SDL_AudioSpec source{};        // format of the file as it was read
     qint64 sourceFrames = 0;       // sample frames in the file

@@ -47,12 +47,15 @@ void Help::closeViewer() {
 namespace {
 
 // The page of a help file, or nothing when the file cannot be read or is no
-// help file at all (empty, not UTF-8 text, no HTML page in it).
+// help file at all (empty, far too large, not UTF-8 text, no HTML page in it).
 QString readHelpPage(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kLargestHelpFile)
         return {};
-    const QByteArray bytes = f.readAll();
+    // Read no further than the bound: a file may grow, or not know its size.
+    const QByteArray bytes = f.read(kLargestHelpFile + 1);
+    if (bytes.size() > kLargestHelpFile)
+        return {};
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError() || !text.contains(QLatin1String("<html"), Qt::CaseInsensitive))

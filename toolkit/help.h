@@ -4,12 +4,17 @@
 // "context-<number>", the contents "contents") shown in a window of its own.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <vector>
 
 class QTextBrowser;
 
 namespace tk {
+
+// A help page is kilobytes; a file far larger is refused as no help file,
+// before it is read, rather than holding the game up while it loads.
+constexpr qint64 kLargestHelpFile = 4 * 1024 * 1024;
 
 struct HelpRequest {
     QString file;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libFuzzer target for a sound file opened through the player. Whatever the
-// bytes under a ".wav" name, opening either gives a sound or throws
-// MediaError naming the file, and never reads outside what was loaded; a
-// sound that opened plays, rewinds and plays again on a virtual clock into a
-// capture output, and what is heard is exactly as long as the time that
-// passed.
+// libFuzzer target for a sound file opened through the player, mutated by
+// the chunk-keeping mutator of wav_mutator.cpp. Whatever the bytes under a
+// ".wav" name, opening either gives a sound or throws MediaError naming the
+// file, without asking for much memory, and never reads outside what was
+// loaded; a sound that opened plays, rewinds and plays again on a virtual
+// clock into a capture output, and what is heard is exactly as long as the
+// time that passed.
 #include "toolkit/audio.h"
 #include "toolkit/clock.h"
 #include "toolkit/mediaplayer.h"
@@ -75,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             player.open();
             opened = true;
         } catch (const std::bad_alloc&) {
-            // A header with a tiny rate asks for gigabytes once converted; the
-            // allocator refuses, and the game's error box takes the exception.
+            // Sounds are bounded in length and their files in size: no file
+            // may make the player ask for more than the fuzzer's cap.
+            broken("opening a sound asked for more memory than any sound needs");
         } catch (const MediaError& e) {
             if (!QString::fromUtf8(e.what()).contains(QStringLiteral("Фаззинг.wav")))
                 broken("the error does not name the file");
@@ -87,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const qint64 length = player.length();
             if (length < 0)
                 broken("a negative length");
+            if (length > audio::kLongestSoundMs)
+                broken("a sound longer than the game allows opened");
             // Past the end, so the voice plays out and is dropped; a long
             // sound is heard only in part.
             const qint64 span = std::min<qint64>(length + 50, 1500);

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program where it cannot show a window to a player: no display, a
+// display nobody serves, or a platform that shows nothing. It says so in one
+// line and ends with status 1, never by an abort (which would leave a core).
+
+#include "toolkit/display.h"
+#include "toolkit/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+// A display number no X server holds (the real-window tests take 90 and up).
+QString freeDisplay() {
+    for (int n = 500; n < 600; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    return {};
+}
+
+TEST(NoDisplay, TheProgramSaysInOneLineThatItNeedsADisplayAndEndsWithStatusOne) {
+    const QString display = freeDisplay();
+    ASSERT_FALSE(display.isEmpty());
+    // The reason is checked where the text is ours; Qt words its own.
+    const struct {
+        const char* what;
+        const char* platform; // QT_QPA_PLATFORM, or null for none
+        QString displayVariable;
+        QStringList args;
+        const char* reason;
+    } cases[] = {
+        {"no display at all", nullptr, {}, {}, nullptr},
+        {"a display nobody serves, by argument", nullptr, {}, {"-display", display}, nullptr},
+        {"a display nobody serves, from the environment", "xcb", display, {}, nullptr},
+        {"the offscreen platform from the environment", "offscreen", {}, {}, "платформа offscreen"},
+        {"the offscreen platform by argument",
+         nullptr,
+         display,
+         {"-platform", "offscreen"},
+         "платформа offscreen"},
+        {"the minimal platform", nullptr, {}, {"-platform", "minimal"}, "платформа minimal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder, runtime;
+        ASSERT_TRUE(folder.isValid() && runtime.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            env.remove(name);
+        if (c.platform)
+            env.insert("QT_QPA_PLATFORM", c.platform);
+        if (!c.displayVariable.isEmpty())
+            env.insert("DISPLAY", c.displayVariable);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.setWorkingDirectory(folder.path());
+        // Cores allowed, so that an abort would leave one in the folder.
+        game.setChildProcessModifier([] {
+            rlimit limit{};
+            if (getrlimit(RLIMIT_CORE, &limit) == 0) {
+                limit.rlim_cur = limit.rlim_max;
+                setrlimit(RLIMIT_CORE, &limit);
+            }
+        });
+        game.start(tk::programDir() + "/krshln", c.args);
+        ASSERT_TRUE(game.waitForFinished(60000)) << "still running";
+        const QString err = QString::fromLocal8Bit(game.readAllStandardError());
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(game.exitCode(), 1) << err.toStdString();
+        const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(tk::needsDisplayText({}).chopped(1))) << err.toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << err.toStdString();
+        }
+        EXPECT_TRUE(game.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(QDir(folder.path()).isEmpty())
+            << "left in the working folder: " << QDir(folder.path()).entryList().join(' ').toStdString();
+    }
+}
+
+} // namespace
