@@ -9,6 +9,7 @@
 #include "toolkit/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 TfmAnim* fmAnim = nullptr;
 
@@ -21,7 +22,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     if (tk::Screen::instance().width() < 800) {
         app.showMessage(QStringLiteral("Вы не сможете играть при разрешении, меньшем, чем 800x600"));
         ReleaseSpriteSheet(SpriteSheet);
-        app.terminate();
+        app.terminate(EXIT_FAILURE);
     }
 
     // The field hides while the player picks the difficulty.

@@ -102,6 +102,8 @@ void TfmMain::btPauseClick(tk::Component*) {
     tmTime->setEnabled(false);
     setActionCommandsEnabled(false);
     pnPause->setVisible(true);
+    // Enter or Space resumes: not every keyboard has a Pause key.
+    btConti->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmMain::btContiClick(tk::Component*) {

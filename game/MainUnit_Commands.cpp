@@ -34,8 +34,12 @@ void TfmMain::mmHelpClick(tk::Component*) {
     btPause->click();
 }
 
+// The Pause key pauses, and pressed again resumes.
 void TfmMain::mmPauseClick(tk::Component*) {
-    btPause->click();
+    if (pnPause->visible())
+        btConti->click();
+    else
+        btPause->click();
 }
 
 void TfmMain::mmNewGameClick(tk::Component*) {

@@ -112,28 +112,38 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
         }
 }
 
-TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {
-    startProgram(game(true));
-    TfmMain& m = *fmMain;
-    tktest::pressKey(Qt::Key_Pause);
-    const int before = tenthsLeft();
-    tktest::pressKey(Qt::Key_Pause);
-    advance(2000);
-    EXPECT_TRUE(m.pnPause->visible());
-    EXPECT_FALSE(controlsLive());
-    EXPECT_EQ(tenthsLeft(), before);
-    // The keys of the hero are dead during the pause.
-    int lefts = 0;
-    m.mmBTLeft->onClick = [&](tk::Component*) { ++lefts; };
-    tktest::pressKey(Qt::Key_Left);
-    EXPECT_EQ(lefts, 0);
+// Not every keyboard has a Pause key: "Продолжить" takes the focus, so Enter
+// and Space resume, and Pause pressed again does too.
+TEST_F(CommandsGameTest, TheKeyboardResumesAPause) {
+    const struct {
+        const char* how;
+        Qt::Key key;
+    } resumes[] = {{"Pause again", Qt::Key_Pause}, {"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space}};
+    for (const auto& r : resumes) {
+        SCOPED_TRACE(r.how);
+        startProgram(game(true));
+        TfmMain& m = *fmMain;
+        tktest::pressKey(Qt::Key_Pause);
+        ASSERT_TRUE(m.pnPause->visible());
+        EXPECT_TRUE(m.btConti->widget()->hasFocus());
+        const int before = tenthsLeft();
+        advance(2000);
+        EXPECT_EQ(tenthsLeft(), before);
+        // The keys of the hero are dead during the pause.
+        int lefts = 0;
+        m.mmBTLeft->onClick = [&](tk::Component*) { ++lefts; };
+        tktest::pressKey(Qt::Key_Left);
+        EXPECT_EQ(lefts, 0);
 
-    QTest::mouseClick(m.btConti->widget(), Qt::LeftButton);
-    EXPECT_FALSE(m.pnPause->visible());
-    tktest::pressKey(Qt::Key_Left);
-    EXPECT_EQ(lefts, 1);
-    advance(500);
-    EXPECT_EQ(tenthsLeft(), before - 5);
+        tktest::pressKey(r.key);
+        EXPECT_FALSE(m.pnPause->visible());
+        EXPECT_TRUE(controlsLive());
+        tktest::pressKey(Qt::Key_Left);
+        EXPECT_EQ(lefts, 1);
+        advance(500);
+        EXPECT_EQ(tenthsLeft(), before - 5);
+        restart();
+    }
 }
 
 TEST_F(CommandsGameTest, AClickOnTheFieldTheBannerOrTheClockShowsTheHintWhileTheClockRuns) {

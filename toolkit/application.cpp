@@ -82,7 +82,9 @@ void Application::setTitle(const QString& title) {
     QCoreApplication::setApplicationName(title);
 }
 
-void Application::terminate() {
+void Application::terminate(int exitStatus) {
+    if (exitStatus != 0)
+        impl_->exitStatus = exitStatus;
     impl_->terminating = true;
     // Leaves every modal loop and then the main one once control is back in them.
     wakeModalLoops();
@@ -90,6 +92,10 @@ void Application::terminate() {
     // is called only when there is a main loop to leave.
     if (impl_->inMainLoop)
         QCoreApplication::exit(impl_->exitStatus);
+}
+
+int Application::exitStatus() const {
+    return impl_->exitStatus;
 }
 
 bool Application::terminating() const {

@@ -41,8 +41,10 @@ public:
     void setTitle(const QString& title);
 
     // The program ends once the handler running now has returned: the event
-    // loop stops, and ShowModal returns at once from then on.
-    void terminate();
+    // loop stops, and ShowModal returns at once from then on. A non-zero
+    // status reports a refusal or a failure to whoever started the program.
+    void terminate(int exitStatus = 0);
+    int exitStatus() const;
     bool terminating() const;
 
     // Runs the start-up (creating the forms), then the event loop until

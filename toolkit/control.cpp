@@ -52,6 +52,8 @@ QColor systemColor(int index) {
     return it == colors.end() ? QColor() : QColor(it->second);
 }
 
+constexpr int kGrayTextIndex = 17;
+
 QColor fromBgr(std::uint32_t v) {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
@@ -128,6 +130,17 @@ bool isTolerated(const QString& path) {
         "UseDockManager", "DockSite",       "ImeMode",        "ImeName",
     };
     return names.contains(path) || path.startsWith(QLatin1String("Constraints."));
+}
+
+// The font colour is that of a live control only: a disabled control shows
+// the grey text of the system's scheme, whatever colour its form gives the
+// text, so the player sees which controls are out of use.
+void setTextColor(QPalette& palette, QColor color) {
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, role, color);
+        palette.setColor(QPalette::Disabled, role, systemColor(kGrayTextIndex));
+    }
 }
 
 // Lets Control set the stream parent of any component, not only of controls.
@@ -265,8 +278,7 @@ void Control::applyFont(const QFont& font, QColor color) {
         return;
     widget_->setFont(font);
     QPalette palette = widget_->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, color);
+    setTextColor(palette, color);
     widget_->setPalette(palette);
 }
 
@@ -384,8 +396,7 @@ void Control::setProperty(const QString& path, const stream::Value& value) {
                 // Forget the own background; the text colour stays the control's.
                 QPalette palette;
                 if (!parentFont_)
-                    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                        palette.setColor(role, fontColor_);
+                    setTextColor(palette, fontColor_);
                 widget_->setPalette(palette);
                 widget_->setAutoFillBackground(false);
             }

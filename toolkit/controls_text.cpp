@@ -22,6 +22,31 @@ public:
     explicit LabelWidget(Label* owner) : owner_(owner) { setTextFormat(Qt::PlainText); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!owner_->centresInk() || wordWrap()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // Centred in both directions by the glyphs themselves: the font's
+        // line box keeps room for accents above the capitals, which would let
+        // digits sag onto the bottom of a box sized for them.
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect r = contentsRect();
+        const QFontMetrics metrics(font());
+        const QRect ink = metrics.tightBoundingRect(text());
+        const int x = r.left() + (r.width() - metrics.horizontalAdvance(text())) / 2;
+        const int baseline = r.top() + (r.height() - ink.height() + 1) / 2 - ink.top();
+        // A read-out such as the clock keeps its colour while only its window
+        // is disabled (the main window is, during the win show); it greys
+        // when it is disabled itself.
+        const QPalette::ColorGroup group = !isEnabledTo(window()) ? QPalette::Disabled
+                                           : isActiveWindow()     ? QPalette::Active
+                                                                  : QPalette::Inactive;
+        p.setFont(font());
+        p.setPen(palette().color(group, foregroundRole()));
+        p.drawText(x, baseline, text());
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

@@ -28,6 +28,8 @@ public:
     void setTransparent(bool on);
 
     Handler onClick;
+    // Whether the text is centred on its box by its glyphs' own extent.
+    virtual bool centresInk() const { return false; }
 
     void setProperty(const QString& path, const stream::Value& value) override;
     void loaded() override;
@@ -57,6 +59,8 @@ public:
 
     Border border() const { return border_; }
     void setBorder(Border border);
+    // A centred text in a box of a fixed size: centred across and down.
+    bool centresInk() const override { return alignment() == Alignment::Center && !autoSize(); }
 
     void setProperty(const QString& path, const stream::Value& value) override;
 

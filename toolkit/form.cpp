@@ -373,7 +373,7 @@ int Form::height() const {
 void Form::setBounds(int left, int top, int width, int height) {
     const QRect frame = frameOf(impl_->window);
     const QRect inner = impl_->window->geometry();
-    impl_->window->move(left, top);
+    impl_->window->move(Screen::instance().reachable({left, top}));
     const int menu = impl_->window->menuHeight();
     setClientSize(width - (frame.width() - inner.width()), height - (frame.height() - inner.height()) - menu);
 }
@@ -501,7 +501,8 @@ void Form::placeOnShow() {
     case FormPosition::Default:
         return;
     }
-    impl_->window->move(originX + (centerOnW - width()) / 2, originY + (centerOnH - height()) / 2);
+    impl_->window->move(Screen::instance().reachable(
+        {originX + (centerOnW - width()) / 2, originY + (centerOnH - height()) / 2}));
 }
 
 MainMenu* Form::menu() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QTextBrowser;
+class QWidget;
 
 namespace tk {
 
@@ -38,8 +39,11 @@ public:
     // Every request since the last clear, for tests.
     const std::vector<HelpRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
-    // The viewer's window, null until first opened.
+    // The viewer's page and its window, null until first opened. Opened
+    // from a modal dialog, the window belongs to that dialog, so it takes
+    // the player's input while the dialog stays open.
     QTextBrowser* viewer() const;
+    QWidget* viewerWindow() const;
     void closeViewer();
 
 private:

@@ -159,7 +159,7 @@ void MenuItem::updateAction() {
     if (popup_)
         popup_->setTitle(caption_);
     else
-        a->setText(text);
+        a->setText(isSeparator() ? QString() : text); // a style may draw a separator's text
     a->setSeparator(isSeparator());
     a->setCheckable(checked_ || autoCheck_);
     a->setChecked(checked_);
@@ -251,6 +251,21 @@ bool MainMenu::dispatchShortCut(int shortCut) {
     return true;
 }
 
+bool MainMenu::openByAccessKey(QChar letter) {
+    QMenuBar* bar = impl_->bar;
+    if (!bar || !bar->isVisible() || letter.isNull())
+        return false;
+    for (MenuItem* item : items_) {
+        // The captions stay as they are: no '&' in them, no underline.
+        if (!item->visible_ || !item->enabled_ || item->items_.empty() || item->caption_.isEmpty() ||
+            item->caption_.front().toUpper() != letter.toUpper())
+            continue;
+        bar->setActiveAction(item->action());
+        return true;
+    }
+    return false;
+}
+
 void MainMenu::attach(QMenuBar* bar) {
     if (impl_->bar && impl_->bar != bar)
         impl_->bar->clear();
@@ -339,6 +354,14 @@ protected:
         if (!main || !main->menu() || !app.mainWindowTakesInput())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && !key->isAutoRepeat()) {
+            const QString text = key->text();
+            const QChar letter = !text.isEmpty() && text.front().isLetter()             ? text.front()
+                                 : key->key() < 0x10000 && QChar(key->key()).isLetter() ? QChar(key->key())
+                                                                                        : QChar();
+            if (main->menu()->openByAccessKey(letter))
+                return true;
+        }
         const int vk = virtualKeyOf(key->key());
         if (vk == 0)
             return false;

@@ -94,6 +94,10 @@ public:
     // handler guard, and returns true.
     bool dispatchShortCut(int shortCut);
 
+    // Alt with the first letter of a shown menu's caption opens that menu,
+    // as a click on it would; returns whether one was opened.
+    bool openByAccessKey(QChar letter);
+
     // Shows the visible items in `bar` (null detaches).
     void attach(QMenuBar* bar);
     QMenuBar* bar() const;

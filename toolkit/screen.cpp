@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -44,6 +45,20 @@ int Screen::height() const {
         return *impl_->height;
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
+}
+
+QRect Screen::availableGeometry() const {
+    if (impl_->width && impl_->height)
+        return {0, 0, *impl_->width, *impl_->height};
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+QPoint Screen::reachable(QPoint topLeft) const {
+    const QRect area = availableGeometry();
+    if (area.isEmpty())
+        return topLeft;
+    return {std::max(topLeft.x(), area.left()), std::max(topLeft.y(), area.top())};
 }
 
 void Screen::overrideSize(int width, int height) {

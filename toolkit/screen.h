@@ -4,6 +4,7 @@
 // that controls refer to by their Cursor property.
 
 #include <QCursor>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,12 @@ public:
     int height() const;
     void overrideSize(int width, int height);
     void clearSizeOverride();
+    // The part of the screen windows may take (without panels and docks);
+    // the whole overridden size while a test has put one in place.
+    QRect availableGeometry() const;
+    // Moves a window's top-left corner no higher and no further left than
+    // the available area, so its title bar and menu stay within reach.
+    QPoint reachable(QPoint topLeft) const;
 
     // Slots hold the game's own cursors; a control whose Cursor names a slot
     // shows it, also when the slot is filled after the control was made.
