@@ -15,6 +15,8 @@ set(KRSHLN_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS krshln RUNTIME DESTINATION games)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Snd ${CMAKE_SOURCE_DIR}/Hlp DESTINATION share/games/krshln)
+# The help's pictures, copied from the game's art by the build.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Hlp/pictures DESTINATION share/games/krshln/Hlp)
 install(FILES ${KRSHLN_PACKAGING_DIR}/${KRSHLN_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${KRSHLN_PACKAGING_DIR}/${KRSHLN_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${KRSHLN_PACKAGING_DIR}/krshln.6 DESTINATION share/man/man6)

@@ -23,7 +23,10 @@ id=ru.wexmoor.krshln
 [ -f "$prefix/games/krshln" ] && [ -x "$prefix/games/krshln" ] || fail "no program in games/"
 data=$prefix/share/games/krshln
 diff -r "$src/Snd" "$data/Snd" >/dev/null || fail "share/games/krshln/Snd differs from Snd/"
-diff -r "$src/Hlp" "$data/Hlp" >/dev/null || fail "share/games/krshln/Hlp differs from Hlp/"
+# The help beside its pictures, which the build copies from the game's art.
+diff -r "$build/Hlp" "$data/Hlp" >/dev/null || fail "share/games/krshln/Hlp differs from the built Hlp/"
+cmp -s "$src/Hlp/Krshhelp.hlp" "$data/Hlp/Krshhelp.hlp" || fail "no help file"
+[ -f "$data/Hlp/pictures/hero.png" ] || fail "no pictures beside the help"
 for f in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" share/man/man6/krshln.6; do
     [ -f "$prefix/$f" ] || fail "no $f"
 done
