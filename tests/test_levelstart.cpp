@@ -207,6 +207,7 @@ TEST_F(LevelStartTest, ANarrowScreenEndsTheProgramWithoutWaitingForTheDialog) {
     EXPECT_EQ(messages()[0].text, "Вы не сможете играть при разрешении, меньшем, чем 800x600");
     EXPECT_EQ(messages()[0].caption, "Крушилон");
     EXPECT_TRUE(app.terminating());
+    EXPECT_NE(app.exitStatus(), 0) << "a refused start is no success";
     // The forms after the dialog are never made; the level was still built
     // from the values the globals hold at start.
     EXPECT_EQ(fmWinner, nullptr);

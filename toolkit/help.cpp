@@ -107,10 +107,10 @@ public:
         auto* bar = new QToolBar(this);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setMovable(false);
-        back = addAction(bar, QStringLiteral("Назад"), QStyle::SP_ArrowBack, QKeySequence::Back,
-                         [this] { go(at - 1); });
-        forward = addAction(bar, QStringLiteral("Вперёд"), QStyle::SP_ArrowForward, QKeySequence::Forward,
-                            [this] { go(at + 1); });
+        back = addAction(bar, QStringLiteral("Назад"), QStyle::SP_ArrowBack,
+                         QKeySequence(Qt::ALT | Qt::Key_Left), [this] { go(at - 1); });
+        forward = addAction(bar, QStringLiteral("Вперёд"), QStyle::SP_ArrowForward,
+                            QKeySequence(Qt::ALT | Qt::Key_Right), [this] { go(at + 1); });
         addAction(bar, QStringLiteral("Содержание"), QStyle::SP_DirHomeIcon,
                   QKeySequence(Qt::ALT | Qt::Key_Home), [this] { open(QStringLiteral("contents")); });
         // Esc and Ctrl+W close it, as they do most viewers.

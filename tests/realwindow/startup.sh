@@ -3,7 +3,8 @@
 # The program's start in a real window: the difficulty dialog comes first
 # with the main window hidden; Enter shows the centred main window with its
 # field drawn; the program can be ended from the dialog's exit question;
-# and a screen narrower than 800 pixels ends it after a message.
+# and a screen narrower than 800 pixels ends it after a message, with a
+# non-zero status.
 . "$(dirname "$0")/common.bash"
 
 DIALOG="Выберите уровень сложности"
@@ -84,6 +85,10 @@ fi
 rw_screenshot startup-narrow
 rw_activate "$box"
 rw_key Return
-rw_wait_exit || fail "the program did not end on a 640 pixel screen (status $?)"
+# A refusal is no success: the status says so to whoever started the game.
+status=0
+rw_wait_exit || status=$?
+! rw_game_running || fail "the program did not end on a 640 pixel screen"
+[ "$status" -ne 0 ] || fail "the refused start on a 640 pixel screen ended with status 0"
 RW_GAME_PID=
 echo "startup: ok"

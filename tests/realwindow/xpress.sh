@@ -54,6 +54,13 @@ rw_screenshot xpress-carrying
 rw_key space # let it fall
 sleep 1.5
 rw_screenshot xpress-winshow
+# The finished bar keeps its colour while the win show disables the window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+read -r r g b < <(convert "$RW_OUT/xpress-winshow.png" -crop "1x1+$((X + 385))+$((Y + HEIGHT - 4))" +repage \
+    -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n" info:)
+hi=$(printf '%s\n' "$r" "$g" "$b" | sort -n | tail -n 1)
+lo=$(printf '%s\n' "$r" "$g" "$b" | sort -n | head -n 1)
+[ $((hi - lo)) -ge 60 ] || fail "the bar is grey during the win show ($r,$g,$b)"
 
 winner=$(rw_wait_window "$WIN" 100) || fail "no win dialog"
 wait_log won || fail "the program did not see the win"
