@@ -1,6 +1,6 @@
 // How the toolkit's windows look and answer on the desktop: disabled controls
-// look disabled whatever their font colour, read-outs keep their colours in a
-// disabled window, a centred static text is centred down as well, menu
+// look disabled whatever their font colour, a disabled window keeps its
+// controls' look while it takes no input, a centred static text is centred down as well, menu
 // separators draw no text, Alt opens a menu by its first letter, and windows
 // never start above or left of the screen.
 #include "tests/support/toolkit_fixture.h"
@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -106,32 +107,52 @@ TEST_F(DesktopTest, EveryControlKindLooksDisabledWhateverItsFontColour) {
     EXPECT_NE(shot(bar.widget()), live);
 }
 
-TEST_F(DesktopTest, ReadOutsKeepTheirColoursWhileOnlyTheirWindowIsDisabled) {
-    QWidget window;
-    window.resize(300, 60);
+// A disabled form takes no input, but its controls look as they did: the
+// finished bar and the clock during the win show, the pause panel behind a
+// confirmation.
+TEST_F(DesktopTest, ADisabledFormTakesNoInputButKeepsItsControlsLook) {
+    tk::Form form;
+    form.setBorderStyle(tk::BorderStyle::Single);
+    form.setClientSize(300, 90);
     tk::ProgressBar bar;
-    bar.widget()->setParent(&window);
-    bar.setBounds(0, 40, 300, 9);
+    tk::StaticText clock;
+    tk::Label words;
+    tk::Button button;
+    for (tk::Control* c : std::initializer_list<tk::Control*>{&bar, &clock, &words, &button})
+        form.insertChild(c);
+    bar.setBounds(0, 80, 300, 9);
     bar.setMax(5);
     bar.setPosition(5);
-    tk::StaticText clock;
-    clock.widget()->setParent(&window);
     clock.setAutoSize(false);
     clock.setAlignment(tk::Alignment::Center);
     clock.setFont(clock.font(), kFormRed);
     clock.setCaption(QStringLiteral("00:56.5"));
     clock.setBounds(0, 0, 128, 27);
-    window.show();
-    const QImage live = shot(&window);
+    words.setFont(words.font(), QColor(0, 0, 128));
+    words.setCaption(QStringLiteral("Пауза в игре"));
+    words.setBounds(140, 5, 100, 20);
+    button.setCaption(QStringLiteral("Продолжить"));
+    button.setBounds(140, 40, 120, 30);
+    int clicks = 0;
+    button.onClick = [&](tk::Component*) { ++clicks; };
+    form.show();
+    const QImage live = shot(form.containerWidget());
     ASSERT_GT(count(live, reddish), 20);
 
-    window.setEnabled(false);
-    EXPECT_EQ(shot(&window), live) << "the bar and the clock as the player left them";
+    form.setEnabled(false);
+    EXPECT_EQ(shot(form.containerWidget()), live) << "every control as the player left it";
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    button.widget()->setFocus();
+    pressKey(Qt::Key_Space, Qt::NoModifier, button.widget());
+    EXPECT_EQ(clicks, 0) << "no click and no key reaches a disabled form";
 
+    form.setEnabled(true);
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
     // Disabled itself, the clock greys after all.
-    window.setEnabled(true);
     clock.setEnabled(false);
     EXPECT_EQ(count(shot(clock.widget()), reddish), 0);
+    form.hide();
 }
 
 TEST_F(DesktopTest, ACentredStaticTextIsCentredDownTheBoxByItsDigits) {

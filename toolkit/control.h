@@ -99,6 +99,8 @@ public:
     static QString fontFamily(const QString& name);
 
 protected:
+    // Records the Enabled property without passing it to the widget.
+    void setEnabledFlag(bool enabled) { enabled_ = enabled; }
     // Called when the font or its colour changes, so controls that draw text can update.
     virtual void applyFont(const QFont& font, QColor color);
     // Called when Color is set; the default fills the widget's background.

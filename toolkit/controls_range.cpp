@@ -10,8 +10,6 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyleOptionProgressBar>
-#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -350,26 +348,7 @@ void SpinEdit::setProperty(const QString& path, const stream::Value& value) {
 
 // --- ProgressBar
 
-namespace {
-
-// The bar shows the player's progress, not a control he uses: it keeps its
-// colours while its window is disabled (the main window is, during the win
-// show and under the outcome dialogs).
-class BarWidget : public QProgressBar {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionProgressBar option;
-        initStyleOption(&option);
-        option.state |= QStyle::State_Enabled;
-        option.palette.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
-        painter.drawControl(QStyle::CE_ProgressBar, option);
-    }
-};
-
-} // namespace
-
-ProgressBar::ProgressBar() : Control(new BarWidget) {
+ProgressBar::ProgressBar() : Control(new QProgressBar) {
     bar()->setTextVisible(false);
     show();
 }

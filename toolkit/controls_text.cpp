@@ -37,14 +37,8 @@ protected:
         const QRect ink = metrics.tightBoundingRect(text());
         const int x = r.left() + (r.width() - metrics.horizontalAdvance(text())) / 2;
         const int baseline = r.top() + (r.height() - ink.height() + 1) / 2 - ink.top();
-        // A read-out such as the clock keeps its colour while only its window
-        // is disabled (the main window is, during the win show); it greys
-        // when it is disabled itself.
-        const QPalette::ColorGroup group = !isEnabledTo(window()) ? QPalette::Disabled
-                                           : isActiveWindow()     ? QPalette::Active
-                                                                  : QPalette::Inactive;
         p.setFont(font());
-        p.setPen(palette().color(group, foregroundRole()));
+        p.setPen(palette().color(foregroundRole()));
         p.drawText(x, baseline, text());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -345,8 +345,51 @@ void Form::setCaption(const QString& caption) {
     impl_->window->setWindowTitle(caption);
 }
 
+namespace {
+
+// A disabled form takes no input, but its controls keep their own look, as
+// a disabled window's children do on Windows: the clock, the progress bar and
+// the pause panel stay as the player left them under a dialog or during the
+// win show. Qt would draw the whole window disabled, so the form's window
+// stays enabled and its input is dropped here instead.
+class DisabledFormInput : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            break;
+        default:
+            return false;
+        }
+        if (!receiver->isWidgetType())
+            return false;
+        const Form* form = Form::ofWindow(static_cast<QWidget*>(receiver)->window());
+        return form && !form->enabled();
+    }
+};
+
+} // namespace
+
 void Form::setEnabled(bool enabled) {
-    Control::setEnabled(enabled);
+    static bool installed = false;
+    if (!installed && qApp) {
+        installed = true;
+        qApp->installEventFilter(new DisabledFormInput(qApp));
+    }
+    setEnabledFlag(enabled);
 }
 
 namespace {
