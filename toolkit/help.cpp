@@ -102,7 +102,7 @@ private:
 class HelpWindow : public QWidget {
 public:
     HelpWindow() : browser(new HelpBrowser(this)) {
-        setAttribute(Qt::WA_DeleteOnClose);
+        // Closed, it only hides: it opens again as it was left, history and all.
         setWindowFlag(Qt::Window);
         auto* bar = new QToolBar(this);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
