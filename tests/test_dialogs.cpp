@@ -322,12 +322,20 @@ TEST_F(DialogFormTest, AboutBoxShowsItsPicturesAndLinkAndClosesOnItsButton) {
     EXPECT_TRUE(about->Button1->isDefault());
     EXPECT_EQ(about->Button1->modalResult(), tk::ModalResult::Ok);
 
-    answerModal([&](tk::Form& f) {
-        EXPECT_EQ(&f, about.get());
-        about->Button1->click();
-    });
-    EXPECT_EQ(about->showModal(), tk::ModalResult::Ok);
-    EXPECT_FALSE(about->visible());
+    // "Играть !", Enter and Esc all close it.
+    const std::function<void()> closers[] = {
+        [&] { about->Button1->click(); },
+        [&] { tktest::pressKey(Qt::Key_Return, Qt::NoModifier, about->widget()); },
+        [&] { tktest::pressKey(Qt::Key_Escape, Qt::NoModifier, about->widget()); },
+    };
+    for (const auto& close : closers) {
+        answerModal([&](tk::Form& f) {
+            EXPECT_EQ(&f, about.get());
+            close();
+        });
+        EXPECT_EQ(about->showModal(), tk::ModalResult::Ok);
+        EXPECT_FALSE(about->visible());
+    }
 }
 
 TEST_F(DialogFormTest, PictureWindowShowsTheSketchAndClosesOnItsCross) {
