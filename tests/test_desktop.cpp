@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the toolkit's windows look and answer on the desktop: disabled controls
 // look disabled whatever their font colour, a disabled window keeps its
 // controls' look while it takes no input, a centred static text is centred down as well, menu

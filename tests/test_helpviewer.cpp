@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer as a small handbook: the topic asked for at the top of the
 // view, Back and Forward through the topics followed, Esc and Ctrl+W to
 // close; asked for from the modal difficulty dialog it belongs to that dialog

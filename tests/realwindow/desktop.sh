@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a desktop program, in a real window: disabled controls of the
 # difficulty dialog are drawn grey in either mode; the help opened from the
 # dialog scrolls, goes back and closes while the dialog stays open; Alt+И
