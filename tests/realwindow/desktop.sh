@@ -58,6 +58,29 @@ new_window_once() {
     return 1
 }
 
+# Opens a menu by its access key; prints the popup's window. The bar may
+# still be leaving the last menu when the key comes, so it is pressed again
+# (at most three times) until a popup shows.
+open_menu() {
+    local popup
+    for _ in 1 2 3; do
+        menu_closed || return 1
+        rw_activate "$main"
+        rw_key "$1"
+        if popup=$(new_window); then
+            echo "$popup"
+            return 0
+        fi
+    done
+    return 1
+}
+close_menu() {
+    rw_key Escape
+    sleep 0.2
+    rw_key Escape
+    menu_closed
+}
+
 # A region WxH+X+Y of the dialog's client area, as a screen region.
 at() { echo "$1x$2+$((DX + $3))+$((DY + $4))"; }
 
@@ -166,9 +189,7 @@ off=$((2 * (ink_y + 2) + ink_h - 27))
 
 # --- Alt+И opens "Игра" (which pauses the timed game); its separator line
 # has nothing beside it.
-rw_activate "$main"
-rw_key alt+Cyrillic_i
-popup=$(new_window) || fail "Alt+И did not open the menu"
+popup=$(open_menu alt+Cyrillic_i) || fail "Alt+И did not open the menu"
 sleep 0.5
 rw_screenshot desktop-menu-game
 eval "$(xdotool getwindowgeometry --shell "$popup")"
@@ -188,28 +209,17 @@ awk -v s="$sep" '$1 >= s - 4 && $1 <= s + 4 && $2 > 0' "$RW_OUT/menu-rows.txt" |
         fail "a glyph beside the separator, row $y: $xs"
     fi
 done || exit 1
-rw_key Escape
-sleep 0.3
-rw_key Escape
-sleep 0.3
+close_menu || fail "Esc left the menu open"
 
 # Alt+С and Alt+О open their menus too.
-rw_key alt+Cyrillic_es
-new_window >/dev/null || fail "Alt+С did not open the menu"
+open_menu alt+Cyrillic_es >/dev/null || fail "Alt+С did not open the menu"
 sleep 0.4
 rw_screenshot desktop-menu-help
-rw_key Escape
-sleep 0.3
-rw_key Escape
-menu_closed || fail "the menu stayed open"
-rw_key alt+Cyrillic_o
-new_window >/dev/null || fail "Alt+О did not open the menu"
+close_menu || fail "Esc left the menu open"
+open_menu alt+Cyrillic_o >/dev/null || fail "Alt+О did not open the menu"
 sleep 0.4
 rw_screenshot desktop-menu-options
-rw_key Escape
-sleep 0.3
-rw_key Escape
-sleep 0.3
+close_menu || fail "Esc left the menu open"
 
 # --- The menu paused the game; "Продолжить" has the focus, Enter resumes.
 rw_screenshot desktop-paused
