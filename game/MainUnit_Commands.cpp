@@ -34,12 +34,10 @@ void TfmMain::mmHelpClick(tk::Component*) {
     btPause->click();
 }
 
-// The Pause key pauses, and pressed again resumes.
+// Pressed again, the Pause key keeps the game paused: only "Продолжить"
+// resumes (it has the focus, so Enter and Space do as well).
 void TfmMain::mmPauseClick(tk::Component*) {
-    if (pnPause->visible())
-        btConti->click();
-    else
-        btPause->click();
+    btPause->click();
 }
 
 void TfmMain::mmNewGameClick(tk::Component*) {

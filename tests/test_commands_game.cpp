@@ -112,13 +112,31 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
         }
 }
 
+TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {
+    startProgram(game(true));
+    TfmMain& m = *fmMain;
+    tktest::pressKey(Qt::Key_Pause);
+    const int before = tenthsLeft();
+    tktest::pressKey(Qt::Key_Pause);
+    advance(2000);
+    EXPECT_TRUE(m.pnPause->visible());
+    EXPECT_FALSE(controlsLive());
+    EXPECT_EQ(tenthsLeft(), before);
+
+    QTest::mouseClick(m.btConti->widget(), Qt::LeftButton);
+    EXPECT_FALSE(m.pnPause->visible());
+    EXPECT_TRUE(controlsLive());
+    advance(500);
+    EXPECT_EQ(tenthsLeft(), before - 5);
+}
+
 // Not every keyboard has a Pause key: "Продолжить" takes the focus, so Enter
-// and Space resume, and Pause pressed again does too.
+// and Space resume.
 TEST_F(CommandsGameTest, TheKeyboardResumesAPause) {
     const struct {
         const char* how;
         Qt::Key key;
-    } resumes[] = {{"Pause again", Qt::Key_Pause}, {"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space}};
+    } resumes[] = {{"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space}};
     for (const auto& r : resumes) {
         SCOPED_TRACE(r.how);
         startProgram(game(true));
