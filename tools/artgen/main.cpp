@@ -3,10 +3,14 @@
 //   artgen <art-dir> [<contact-dir>]
 // writes each picture as a PNG under <art-dir>, and, when asked, the contact sheet and the scenes of
 // the hero in every pose under <contact-dir>.
+//   artgen --icons <icon-dir>
+// writes the desktop icons: hicolor/<n>x<n>/apps/krshln.png for each size and
+// hicolor/scalable/apps/krshln.svg.
 #include "art.h"
 #include "contact.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -33,8 +37,26 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: artgen <art-dir> [<contact-dir>]\n");
+        std::fprintf(stderr, "usage: artgen <art-dir> [<contact-dir>] | artgen --icons <icon-dir>\n");
         return 2;
+    }
+    if (QByteArray(argv[1]) == "--icons") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: artgen --icons <icon-dir>\n");
+            return 2;
+        }
+        const QString iconDir = QString::fromLocal8Bit(argv[2]);
+        for (const art::Picture& pic : art::themeIcons())
+            if (!writePng(pic.image, iconDir + "/" + pic.path))
+                return 1;
+        const QString svgPath = iconDir + "/hicolor/scalable/apps/krshln.svg";
+        QDir().mkpath(QFileInfo(svgPath).path());
+        QFile svg(svgPath);
+        if (!svg.open(QIODevice::WriteOnly) || svg.write(art::themeIconSvg()) < 0) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(svgPath));
+            return 1;
+        }
+        return 0;
     }
     std::vector<art::Picture> all;
     for (auto&& part : {art::heroPictures(), art::itemPictures(), art::effectPictures(),
