@@ -96,20 +96,20 @@ QImage explosionFrame(int frame) {
     switch (frame) {
     case 1: {
         // The flash where the item hits the floor.
-        const QPointF c = seated(22, 0.9);
-        blob(p, burst(c, 22, 10, 9, dice, 0.9), orange, 2);
-        blob(p, burst(c, 15, 7, 9, dice, 0.9), yellow, 0);
-        blob(p, burst(c, 8, 4, 7, dice), white, 0);
-        floorDust(16, 5, dust);
-        debris(p, dice, 5, QRectF(12, 36, 46, 16), 40);
+        const QPointF c = seated(27, 1.0);
+        blob(p, burst(c, 27, 12, 9, dice), orange, 2);
+        blob(p, burst(c, 18, 8, 9, dice), yellow, 0);
+        blob(p, burst(c, 9, 4.5, 7, dice), white, 0);
+        floorDust(18, 5, dust);
+        debris(p, dice, 5, QRectF(10, 22, 50, 16), 40);
         break;
     }
     case 2: {
         // The fireball at its fullest, shards flying up and out.
-        const QPointF c = seated(32, 1.15);
-        blob(p, burst(c, 32, 19, 11, dice, 1.15), red, 2);
-        blob(p, burst(c + QPointF(0, 3), 24, 13, 10, dice, 1.1), orange, 0);
-        blob(p, burst(c + QPointF(0, 6), 15, 8, 9, dice), yellow, 0);
+        const QPointF c = seated(31, 1.3);
+        blob(p, burst(c, 31, 19, 11, dice, 1.3), red, 2);
+        blob(p, burst(c + QPointF(0, 3), 24, 13, 10, dice, 1.2), orange, 0);
+        blob(p, burst(c + QPointF(0, 6), 15, 8, 9, dice, 1.1), yellow, 0);
         blob(p, burst(c + QPointF(0, 8), 7, 4, 7, dice), white, 0);
         floorDust(26, 7, dust);
         debris(p, dice, 8, QRectF(2, 2, 66, 22), 60);
@@ -118,10 +118,10 @@ QImage explosionFrame(int frame) {
     case 3: {
         // The fire rises and rolls into smoke; dust spreads along the floor, debris at the top.
         const QColor smoke(96, 88, 96);
-        blob(p, puff({36, 20}, 17, 6, dice), smoke, 2);
-        const QPointF c = seated(27, 1.1) + QPointF(0, -8);
-        blob(p, burst(c, 27, 19, 12, dice, 1.1), red, 2);
-        blob(p, burst(c, 20, 12, 11, dice, 1.05), orange, 0);
+        blob(p, puff({36, 17}, 16, 6, dice), smoke, 2);
+        const QPointF c = seated(28, 1.2) + QPointF(0, -8);
+        blob(p, burst(c, 28, 20, 12, dice, 1.2), red, 2);
+        blob(p, burst(c, 21, 13, 11, dice, 1.1), orange, 0);
         blob(p, puff(c + QPointF(0, 2), 10, 5, dice), yellow, 0);
         floorDust(30, 9, dust);
         debris(p, dice, 9, QRectF(0, 0, 70, 14), 75);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -29,6 +30,37 @@ bool writePng(const QImage& img, const QString& file) {
         return false;
     }
     return true;
+}
+
+// The desktop icons side by side at their own sizes, on a light and on a dark panel, and the small
+// ones again four times enlarged, to look at their pixels.
+QImage iconSheet() {
+    const std::vector<art::Picture> icons = art::themeIcons();
+    int width = 8;
+    for (const art::Picture& pic : icons)
+        width += pic.image.width() + 8;
+    QImage sheet(width, 2 * (256 + 16) + 4 * 32 + 16, QImage::Format_RGB32);
+    sheet.fill(QColor(240, 240, 240));
+    QPainter p(&sheet);
+    p.fillRect(QRect(0, 256 + 16, width, 256 + 16), QColor(48, 52, 60));
+    for (int row = 0; row < 2; ++row) {
+        int x = 8;
+        for (const art::Picture& pic : icons) {
+            p.drawImage(x, row * (256 + 16) + 8 + 256 - pic.image.height(), pic.image);
+            x += pic.image.width() + 8;
+        }
+    }
+    int x = 8;
+    for (const art::Picture& pic : icons) {
+        if (pic.image.width() > 32)
+            break;
+        const QImage big =
+            pic.image.scaled(pic.image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        p.drawImage(x, 2 * (256 + 16) + 8, big);
+        x += big.width() + 8;
+    }
+    p.end();
+    return sheet;
 }
 
 } // namespace
@@ -72,6 +104,8 @@ int main(int argc, char** argv) {
         for (const art::Picture& pic : art::contactPictures(all))
             if (!writePng(pic.image, contactDir + "/" + pic.path))
                 return 1;
+        if (!writePng(iconSheet(), contactDir + "/icons.png"))
+            return 1;
     }
     return 0;
 }
