@@ -42,6 +42,8 @@ void drawIconAt(QPainter& p, double px) {
     auto stroke = [&](double pixels) { return pixels / scale; };
     const double outline = stroke(outlinePx);
     const bool small = px < 20, medium = px >= 22, large = px >= 48, huge = px >= 128;
+    // Below 32 pixels the eyes move apart and the nose shrinks, or they run into one blob.
+    const bool tight = px < 30;
 
     if (medium)
         for (double x : {6.6, 25.4}) {
@@ -90,7 +92,7 @@ void drawIconAt(QPainter& p, double px) {
             cheek.addEllipse(QPointF(x, 15.5), 1.9, 1.4);
             blob(p, cheek, kCheek, 0);
         }
-    for (double x : {12.3, 19.7}) {
+    for (double x : {tight ? 11.6 : 12.3, tight ? 20.4 : 19.7}) {
         if (small) {
             QPainterPath pupil;
             pupil.addEllipse(QPointF(x, 11), 1.5, 2.0);
@@ -112,7 +114,7 @@ void drawIconAt(QPainter& p, double px) {
     QPainterPath grin(QPointF(12.3, 17.3));
     grin.quadTo(QPointF(16, 22.2), QPointF(19.7, 17.3));
     grin.closeSubpath();
-    blob(p, grin, kMouth, outline * 0.75);
+    blob(p, grin, kMouth, tight ? 0 : outline * 0.75);
     if (large) {
         QPainterPath teeth(QPointF(13.2, 17.6));
         teeth.lineTo(QPointF(18.8, 17.6));
@@ -120,8 +122,8 @@ void drawIconAt(QPainter& p, double px) {
         blob(p, teeth, Qt::white, 0);
     }
     QPainterPath nose;
-    nose.addEllipse(QPointF(16, 14.5), small ? 3.2 : 2.9, small ? 2.7 : 2.5);
-    blob(p, nose, kNose, outline * 0.8);
+    nose.addEllipse(QPointF(16, 14.8), tight ? 2.4 : 2.9, tight ? 2.1 : 2.5);
+    blob(p, nose, tight ? QColor(222, 92, 70) : kNose, tight ? 0 : outline * 0.8);
     if (large) {
         QPainterPath shine;
         shine.addEllipse(QPointF(15, 13.6), 0.8, 0.55);
@@ -158,7 +160,70 @@ void drawIconAt(QPainter& p, double px) {
     p.restore();
 }
 
+// At 16 pixels every pixel is a decision: the icon is set pixel by pixel, with the drawing's colours.
+QImage pixelIcon16() {
+    static const char* const rows[] = {
+        "................", //
+        "...k..k..k..k...", //
+        "..khkkhkkhkkhk..", //
+        "..khhhhhhhhhhk..", //
+        ".khhhhhhhhhhhhk.", //
+        ".khsssssssssshk.", //
+        ".ksswksssskwssk.", //
+        ".ksswksnnskwssk.", //
+        ".kscssnnnnsscsk.", //
+        "..kssmmmmmmssk..", //
+        "..ksssmmmmsssk..", //
+        "..kkkkkkkkkkkk..", //
+        ".kbbbbbbbbbbbbk.", //
+        ".kbccttttttccbk.", //
+        ".kbccccccccccbk.", //
+        ".kkkkkkkkkkkkkk.", //
+    };
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            QColor c;
+            switch (rows[y][x]) {
+            case 'k':
+                c = kInk;
+                break;
+            case 'h':
+                c = kHair;
+                break;
+            case 's':
+                c = kSkin;
+                break;
+            case 'w':
+                c = Qt::white;
+                break;
+            case 'n':
+                c = kNose;
+                break;
+            case 'c':
+                c = rows[y][x - 1] == 's' || rows[y][x + 1] == 's' ? kCheek : kScreen;
+                break;
+            case 'm':
+                c = kMouth;
+                break;
+            case 'b':
+                c = kBezel;
+                break;
+            case 't':
+                c = kText;
+                break;
+            default:
+                continue;
+            }
+            img.setPixelColor(x, y, c);
+        }
+    return img;
+}
+
 QImage softIcon(int size) {
+    if (size == 16)
+        return pixelIcon16();
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p;
