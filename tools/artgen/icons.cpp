@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's icon: the hero's grinning face over a monitor he hugs. One drawing serves every size,
 // but it is drawn for each size in its own pixels: the strokes keep a width that reads at that size,
-// and details come in only where there are pixels enough to show them. The scalable icon is the same
-// drawing recorded as SVG.
+// and details come in only where there are pixels enough to show them. At 16 pixels the icon is set
+// pixel by pixel instead. The scalable icon is the same drawing recorded as SVG.
 #include "art.h"
 
 #include <QBuffer>
@@ -32,8 +32,8 @@ void drawIconAt(QPainter& p, double px) {
     // The drawing spans x 1.2..30.8 and y 0..32 of its box, plus half an outline all round. It is
     // fitted into the icon with a margin of about a thirty-second, so that no spike of hair and no
     // glove touches the edge.
-    const double outlinePx = px < 20 ? 0.85 : std::clamp(px / 22.0, 1.0, 7.0);
-    const double margin = px < 20 ? 0.5 : std::max(1.0, px / 32.0);
+    const double outlinePx = std::clamp(px / 22.0, 1.0, 7.0);
+    const double margin = std::max(1.0, px / 32.0);
     const double scale = (px - 2 * margin - outlinePx) / 32.0;
     p.save();
     p.translate(px / 2 - 16 * scale, margin + outlinePx / 2);
@@ -41,35 +41,25 @@ void drawIconAt(QPainter& p, double px) {
     // Outline width in pixels of the target, converted to units of the box.
     auto stroke = [&](double pixels) { return pixels / scale; };
     const double outline = stroke(outlinePx);
-    const bool small = px < 20, medium = px >= 22, large = px >= 48, huge = px >= 128;
+    const bool large = px >= 48, huge = px >= 128;
     // Below 32 pixels the eyes move apart and the nose shrinks, or they run into one blob.
     const bool tight = px < 30;
 
-    if (medium)
-        for (double x : {6.6, 25.4}) {
-            QPainterPath ear;
-            ear.addEllipse(QPointF(x, 13.5), 1.9, 2.5);
-            blob(p, ear, kSkin, outline * 0.8);
-        }
+    for (double x : {6.6, 25.4}) {
+        QPainterPath ear;
+        ear.addEllipse(QPointF(x, 13.5), 1.9, 2.5);
+        blob(p, ear, kSkin, outline * 0.8);
+    }
     QPainterPath head;
     head.addEllipse(QPointF(16, 12.5), 9.5, 9);
     blob(p, head, kSkin, outline);
 
     QPainterPath hair;
-    if (small) {
-        const double spikes[][2] = {{6.5, 10}, {5, 4},     {11, 4.5}, {16, 0},   {21, 4.5},
-                                    {27, 4},   {25.5, 10}, {20, 7.5}, {16, 8.5}, {12, 7.5}};
-        hair.moveTo(spikes[0][0], spikes[0][1]);
-        for (const auto& s : spikes)
-            hair.lineTo(s[0], s[1]);
-    } else {
-        const double spikes[][2] = {{6, 10.5},  {4, 4.5},  {9, 5.5},  {10, 1},   {14, 3.5},
-                                    {16.5, 0},  {19, 3.5}, {23, 1},   {23, 5.5}, {28, 4.5},
-                                    {26, 10.5}, {21, 7.5}, {16, 8.5}, {11, 7.5}};
-        hair.moveTo(spikes[0][0], spikes[0][1]);
-        for (const auto& s : spikes)
-            hair.lineTo(s[0], s[1]);
-    }
+    const double spikes[][2] = {{6, 10.5}, {4, 4.5},  {9, 5.5},  {10, 1},    {14, 3.5}, {16.5, 0}, {19, 3.5},
+                                {23, 1},   {23, 5.5}, {28, 4.5}, {26, 10.5}, {21, 7.5}, {16, 8.5}, {11, 7.5}};
+    hair.moveTo(spikes[0][0], spikes[0][1]);
+    for (const auto& s : spikes)
+        hair.lineTo(s[0], s[1]);
     hair.closeSubpath();
     blob(p, hair, kHair, outline);
     if (huge) {
@@ -93,12 +83,6 @@ void drawIconAt(QPainter& p, double px) {
             blob(p, cheek, kCheek, 0);
         }
     for (double x : {tight ? 11.6 : 12.3, tight ? 20.4 : 19.7}) {
-        if (small) {
-            QPainterPath pupil;
-            pupil.addEllipse(QPointF(x, 11), 1.5, 2.0);
-            blob(p, pupil, kInk, 0);
-            continue;
-        }
         QPainterPath eye;
         eye.addEllipse(QPointF(x, 10.5), 2.3, 2.9);
         blob(p, eye, Qt::white, 0);
@@ -136,8 +120,7 @@ void drawIconAt(QPainter& p, double px) {
     QPainterPath screen;
     screen.addRoundedRect(QRectF(7.5, 23.3, 17, 6.5), 1.5, 1.5);
     blob(p, screen, kScreen, outline * 0.75);
-    if (medium)
-        p.fillRect(QRectF(10, 25.2, 10, large ? 1.3 : 2), kText);
+    p.fillRect(QRectF(10, 25.2, 10, large ? 1.3 : 2), kText);
     if (large) {
         p.fillRect(QRectF(10, 27.4, 6.5, 1.3), kText);
         QPainterPath led;
@@ -151,12 +134,11 @@ void drawIconAt(QPainter& p, double px) {
         glare.closeSubpath();
         blob(p, glare, QColor(98, 132, 220), 0);
     }
-    if (!small)
-        for (double x : {4.5, 27.5}) {
-            QPainterPath glove;
-            glove.addEllipse(QPointF(x, 26.5), 3.3, 3.3);
-            blob(p, glove, kGlove, outline * 0.85);
-        }
+    for (double x : {4.5, 27.5}) {
+        QPainterPath glove;
+        glove.addEllipse(QPointF(x, 26.5), 3.3, 3.3);
+        blob(p, glove, kGlove, outline * 0.85);
+    }
     p.restore();
 }
 
