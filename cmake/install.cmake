@@ -28,26 +28,8 @@ function(krshln_theme_icon file size_dir)
     install(FILES ${file} DESTINATION share/icons/hicolor/${size_dir}/apps RENAME ${KRSHLN_APP_ID}${ext})
 endfunction()
 
-# Theme icons: the 32 px icon art enlarged without smoothing, one per size of
-# the list; a drawn scalable icon is installed when there is one.
-add_executable(iconscale ${CMAKE_SOURCE_DIR}/tools/iconscale/main.cpp)
-target_link_libraries(iconscale PRIVATE Qt6::Gui)
-set(KRSHLN_ICON_ART ${CMAKE_SOURCE_DIR}/resources/art/icons/MAINICON.png)
-set(KRSHLN_ICON_SIZES 32 48 64 128 256)
-set(KRSHLN_ICONS)
-foreach(size IN LISTS KRSHLN_ICON_SIZES)
-    set(out ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${KRSHLN_APP_ID}.png)
-    add_custom_command(OUTPUT ${out}
-        COMMAND iconscale ${KRSHLN_ICON_ART} ${out} ${size}
-        DEPENDS iconscale ${KRSHLN_ICON_ART}
-        COMMENT "Icon ${size}x${size}"
-        VERBATIM)
-    list(APPEND KRSHLN_ICONS ${out})
-    krshln_theme_icon(${out} ${size}x${size})
+# Theme icons: each size drawn for itself, and the scalable one.
+foreach(size 16 22 24 32 48 64 128 256)
+    krshln_theme_icon(${CMAKE_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/krshln.png ${size}x${size})
 endforeach()
-add_custom_target(icons ALL DEPENDS ${KRSHLN_ICONS})
-add_dependencies(krshln icons)
-file(GLOB KRSHLN_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/art/icons/*.svg)
-foreach(svg IN LISTS KRSHLN_ICON_SVG)
-    krshln_theme_icon(${svg} scalable)
-endforeach()
+krshln_theme_icon(${CMAKE_SOURCE_DIR}/resources/icons/hicolor/scalable/apps/krshln.svg scalable)

@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using tk::MediaError;
 using tk::MediaMode;
@@ -343,12 +345,14 @@ TEST(SoundFiles, EachFileHasItsFormatAndLength) {
         QString name;
         qint64 minMs, maxMs;
     };
-    std::vector<Expect> files = {{"Signos.wav", 50, 300},
+    // The fanfare fills the win show with its ringing out; a word is long enough to read its balloon
+    // by, which stays 1.2 times as long.
+    std::vector<Expect> files = {{"Signos.wav", 50, 400},
                                  {"Explo.wav", 800, 880},
-                                 {"Youwin.WAV", 500, 1500},
+                                 {"Youwin.WAV", 2500, 4000},
                                  {"meepmeep.WAV", 300, 1200}};
     for (const QString& w : kWords)
-        files.push_back({w + ".wav", 300, 1200});
+        files.push_back({w + ".wav", 800, 1100});
     for (const Expect& f : files) {
         SCOPED_TRACE(f.name.toStdString());
         const QString path = tk::programDir() + "/Snd/" + f.name;
@@ -368,7 +372,7 @@ TEST(SoundFiles, EachFileHasItsFormatAndLength) {
         p.setFileName(sndFile(f.name));
         p.open();
         EXPECT_EQ(p.length(), ms);
-        EXPECT_LT(QFileInfo(path).size(), 128 * 1024) << "a cue of a second or two";
+        EXPECT_LT(QFileInfo(path).size(), f.maxMs * spec.freq / 1000 * 2 + 1024) << "nothing but its samples";
     }
 }
 
@@ -399,6 +403,169 @@ TEST(SoundFiles, TheLoudestThreeTogetherDoNotClip) {
     std::sort(peaks.rbegin(), peaks.rend());
     EXPECT_LT(peaks[0] + peaks[1] + peaks[2], 32767);
     EXPECT_GT(peaks.back(), 3000); // and none is too quiet to hear
+}
+
+// --- Loudness as a listener hears it: K-weighted and gated (ITU-R BS.1770), measured here from
+// scratch so that no tool of the generator grades its own work.
+
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double z1 = 0, z2 = 0;
+    double operator()(double x) {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The two stages of the K filter, derived for any rate from their analogue prototypes: a shelf of
+// +4 dB above about 1.7 kHz (the head's effect) and a high-pass near 38 Hz.
+std::vector<Biquad> kWeighting(double rate) {
+    double k = std::tan(kPi * 1681.974450955533 / rate);
+    double q = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+    double a0 = 1 + k / q + k * k;
+    const Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                       2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+    k = std::tan(kPi * 38.13547087602444 / rate);
+    q = 0.5003270373238773;
+    a0 = 1 + k / q + k * k;
+    const Biquad low{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+    return {shelf, low};
+}
+
+// A second-order Butterworth high- or low-pass.
+Biquad butterworth(double rate, double corner, bool high) {
+    const double k = std::tan(kPi * corner / rate), q = std::sqrt(0.5), a0 = 1 + k / q + k * k;
+    const double a1 = 2 * (k * k - 1) / a0, a2 = (1 - k / q + k * k) / a0;
+    return high ? Biquad{1 / a0, -2 / a0, 1 / a0, a1, a2}
+                : Biquad{k * k / a0, 2 * k * k / a0, k * k / a0, a1, a2};
+}
+
+// The recording as the file holds it: one channel (the player doubles it for the output).
+std::vector<double> samplesIn(const audio::Sound& s) {
+    std::vector<double> x(std::size_t(s.frames()));
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = samplesOf(s)[i * audio::kChannels] / 32768.0;
+    return x;
+}
+
+std::vector<double> filtered(std::vector<double> x, std::vector<Biquad> chain) {
+    for (Biquad& f : chain)
+        for (double& v : x)
+            v = f(v);
+    return x;
+}
+
+// Integrated loudness in LUFS of a mono signal: mean square of 400 ms blocks every 100 ms, blocks
+// under -70 LUFS dropped, then those more than 10 LU under the mean of the rest. A cue shorter than
+// one block is one block.
+double loudness(const std::vector<double>& signal, double rate) {
+    const std::vector<double> x = filtered(signal, kWeighting(rate));
+    const std::size_t block = std::size_t(0.4 * rate), hop = std::size_t(0.1 * rate);
+    std::vector<double> power;
+    auto meanSquare = [&](std::size_t from, std::size_t n) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + n; ++i)
+            sum += x[i] * x[i];
+        return sum / double(n);
+    };
+    if (x.size() <= block)
+        power.push_back(meanSquare(0, x.size()));
+    for (std::size_t from = 0; x.size() > block && from + block <= x.size(); from += hop)
+        power.push_back(meanSquare(from, block));
+    auto lufs = [](double ms) { return -0.691 + 10 * std::log10(ms); };
+    auto gatedMean = [&](double gate) {
+        double sum = 0;
+        int n = 0;
+        for (double p : power)
+            if (p > 0 && lufs(p) > gate) {
+                sum += p;
+                ++n;
+            }
+        return n ? sum / n : 0.0;
+    };
+    const double ungated = gatedMean(-70);
+    if (ungated <= 0)
+        return -HUGE_VAL;
+    return lufs(gatedMean(std::max(-70.0, lufs(ungated) - 10)));
+}
+
+TEST(SoundLevels, TheMeterReadsKnownSignals) {
+    // A 997 Hz sine at full scale reads -3.0 LUFS by definition, whatever the rate; 20 dB lower
+    // reads 20 LU lower; the shelf lifts 4 kHz by about 4 dB, and 30 Hz is cut by the high-pass.
+    auto sine = [](double freq, double amplitude, double rate) {
+        std::vector<double> x(std::size_t(2 * rate));
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = amplitude * std::sin(2 * kPi * freq * double(i) / rate);
+        return x;
+    };
+    EXPECT_NEAR(loudness(sine(997, 1.0, 48000), 48000), -3.01, 0.05);
+    EXPECT_NEAR(loudness(sine(997, 1.0, 44100), 44100), -3.01, 0.05);
+    EXPECT_NEAR(loudness(sine(997, 0.1, 44100), 44100), -23.01, 0.05);
+    const double high = loudness(sine(4000, 1.0, 44100), 44100);
+    EXPECT_GT(high, -3.01 + 2.5);
+    EXPECT_LT(high, -3.01 + 4.0);
+    EXPECT_LT(loudness(sine(30, 1.0, 44100), 44100), -3.01 - 3);
+    // Silence after a sound hardly makes it quieter: the gate drops it.
+    std::vector<double> burst = sine(997, 0.1, 44100);
+    burst.resize(burst.size() * 3, 0.0);
+    EXPECT_NEAR(loudness(burst, 44100), -23.01, 0.5);
+}
+
+// The soft boink must not drown the game, the words sit in the middle and the payoff is loudest.
+TEST(SoundLevels, EachCueIsAsLoudAsItsRole) {
+    std::vector<std::pair<QString, double>> targets = {
+        {"Signos.wav", -24}, {"meepmeep.WAV", -18}, {"Explo.wav", -16}, {"Youwin.WAV", -16}};
+    for (const QString& w : kWords)
+        targets.push_back({w + ".wav", -18});
+    for (const auto& [file, lufs] : targets) {
+        const auto sound = load(sndFile(file));
+        ASSERT_TRUE(sound);
+        EXPECT_NEAR(loudness(samplesIn(*sound), audio::kRate), lufs, 2.0) << file.toStdString();
+    }
+}
+
+// Laptop and phone speakers play little below 200 Hz: the explosion must not be a thump alone, but
+// keep its crunch and its shatter there.
+TEST(SoundLevels, TheExplosionIsHeardOnSmallSpeakers) {
+    const auto explo = load(sndFile("Explo.wav"));
+    ASSERT_TRUE(explo);
+    const std::vector<double> x = samplesIn(*explo);
+    const double rate = audio::kRate, full = loudness(x, rate);
+    const double small = loudness(filtered(x, {butterworth(rate, 200, true)}), rate);
+    EXPECT_GE(small, full - 6.0) << "through a 200 Hz high-pass";
+    const double crunch =
+        loudness(filtered(x, {butterworth(rate, 200, true), butterworth(rate, 2000, false)}), rate);
+    const double shatter =
+        loudness(filtered(x, {butterworth(rate, 2000, true), butterworth(rate, 5000, false)}), rate);
+    EXPECT_GE(crunch, full - 12.0) << "200 Hz - 2 kHz";
+    EXPECT_GE(shatter, full - 12.0) << "2 - 5 kHz";
+}
+
+// No sample at full scale, and no flattened crest: a stretch clipped somewhere in the making keeps
+// its flat top even after the level is lowered.
+TEST(SoundLevels, NoFileIsClipped) {
+    QStringList files = kFixedFiles;
+    for (const QString& w : kWords)
+        files << w + ".wav";
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const auto sound = load(sndFile(file));
+        ASSERT_TRUE(sound);
+        const std::vector<double> s = samplesIn(*sound);
+        double peak = 0;
+        for (double v : s)
+            peak = std::max(peak, std::abs(v));
+        EXPECT_LT(peak, 32767 / 32768.0);
+        int flat = 0;
+        for (std::size_t i = 0; i + 2 < s.size(); ++i)
+            flat += std::abs(s[i]) >= 0.98 * peak && s[i] == s[i + 1] && s[i] == s[i + 2];
+        EXPECT_EQ(flat, 0) << "three equal samples at the peak level";
+    }
 }
 
 TEST(SoundFiles, TheScriptMakesTheCommittedFilesByteForByte) {

@@ -2,6 +2,7 @@
 // Shared pieces of the art generator: palette, canvas helpers, the hero rig and the picture makers.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -86,6 +87,12 @@ std::vector<Picture> itemPictures();   // items.cpp
 std::vector<Picture> effectPictures(); // effects.cpp
 std::vector<Picture> dialogPictures(); // dialogs.cpp
 std::vector<Picture> glyphPictures();  // glyphs.cpp
+
+// --- the icon (icons.cpp) ---
+const std::vector<int>& themeIconSizes();
+QImage programIcon();              // MAINICON: 32×32, hard alpha, at most 256 colours
+std::vector<Picture> themeIcons(); // hicolor/<n>x<n>/apps/krshln.png, each drawn at its own size
+QByteArray themeIconSvg();         // the same drawing as SVG
 
 // Item kinds 0..3: desktop computer, printer, computer with keyboard, monitor.
 QImage itemSprite(int kind, QColor transparentRgb = kCellGrey);

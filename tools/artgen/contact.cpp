@@ -193,8 +193,10 @@ std::vector<Panel> actionScenes(const Catalogue& c) {
     dropL.hero("DLLForm/imLeftDn.png", 3, 1);
     v.push_back(std::move(dropL));
     for (int f = 1; f <= 5; ++f) {
-        Panel ex(c, QString("imEx%1 over its cell").arg(f), {"...", "...", ".1."});
-        ex.at(QString("DLLForm/imEx%1.png").arg(f), {64 - 4, 64 - 18}, {71, 100});
+        // The usual smash: the item lands on the bottom row, right on the field's edge. The layer
+        // stands 4 left of and 18 above the falling item, which is one pixel into the cell.
+        Panel ex(c, QString("imEx%1 on the bottom row").arg(f), {"...", "...", "..."});
+        ex.at(QString("DLLForm/imEx%1.png").arg(f), {64 + 1 - 4, 128 + 1 - 18}, {71, 100});
         v.push_back(std::move(ex));
     }
     const char* families[][2] = {

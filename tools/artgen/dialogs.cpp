@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
-#include <QSet>
 
 namespace art {
 namespace {
@@ -92,65 +91,6 @@ QImage aboutPicture() {
     return img;
 }
 
-// The hero's face over a monitor he hugs: the game's icon. At 32 pixels the rig's lines would be too
-// thin, so the face is drawn here with the same colours and bolder strokes.
-QImage icon() {
-    QImage img = blankSprite(32, 32, QColor(0, 0, 0));
-    QPainter p;
-    beginSmooth(p, img);
-    const double w = 1.4;
-    QPainterPath hair;
-    const double spikes[][2] = {{6, 10}, {4, 4},  {9, 5},  {10, 0},  {14, 3}, {16.5, -0.5}, {19, 3},
-                                {23, 0}, {23, 5}, {28, 4}, {26, 10}, {21, 7}, {16, 8},      {11, 7}};
-    hair.moveTo(spikes[0][0], spikes[0][1]);
-    for (const auto& s : spikes)
-        hair.lineTo(s[0], s[1]);
-    hair.closeSubpath();
-    QPainterPath head;
-    head.addEllipse(QPointF(16, 12), 9.5, 9);
-    blob(p, head, QColor(253, 208, 162), w);
-    blob(p, hair, QColor(236, 110, 26), w);
-    for (double x : {12.3, 19.7}) {
-        QPainterPath eye;
-        eye.addEllipse(QPointF(x, 10), 2.3, 2.9);
-        blob(p, eye, Qt::white, 0);
-        QPainterPath pupil;
-        pupil.addEllipse(QPointF(x, 10.6), 1.3, 1.5);
-        blob(p, pupil, kInk, 0);
-    }
-    QPainterPath grin(QPointF(12.5, 17));
-    grin.quadTo(QPointF(16, 21.5), QPointF(19.5, 17));
-    grin.closeSubpath();
-    blob(p, grin, QColor(150, 30, 40), 1.0);
-    QPainterPath nose;
-    nose.addEllipse(QPointF(16, 14), 2.9, 2.5);
-    blob(p, nose, QColor(236, 122, 98), 1.1);
-    QPainterPath bezel;
-    bezel.addRoundedRect(QRectF(4.5, 21, 23, 10.5), 2, 2);
-    blob(p, bezel, QColor(232, 224, 196), w);
-    QPainterPath screen;
-    screen.addRoundedRect(QRectF(7.5, 23, 17, 6.5), 1.5, 1.5);
-    blob(p, screen, QColor(38, 72, 172), 1.0);
-    p.fillRect(QRectF(10, 25, 10, 2), QColor(240, 240, 246));
-    for (double x : {4.5, 27.5}) {
-        QPainterPath glove;
-        glove.addEllipse(QPointF(x, 26), 3.3, 3.3);
-        blob(p, glove, QColor(252, 252, 246), 1.2);
-    }
-    p.end();
-    hardenAlpha(img, QColor(0, 0, 0));
-    QSet<QRgb> colours;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            colours.insert(img.pixel(x, y));
-    if (colours.size() > 256) {
-        img = img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
-                  .convertToFormat(QImage::Format_ARGB32);
-        hardenAlpha(img, QColor(0, 0, 0));
-    }
-    return img;
-}
-
 // A ballpoint sketch on squared paper: the hero from the front and from the side, with notes.
 QImage sketch() {
     QImage img(372, 281, QImage::Format_RGB888);
@@ -226,7 +166,7 @@ std::vector<Picture> dialogPictures() {
     out.push_back({"fmSettings/Image2.png", flattenOnKey(itemSprite(1), kBlueKey)});
     out.push_back({"fmSettings/imNosha2.png", flattenOnKey(itemSprite(2), kRedKey)});
     out.push_back({"fmAbout/Image1.png", aboutPicture()});
-    const QImage ico = icon();
+    const QImage ico = programIcon();
     out.push_back({"fmAbout/Image2.png", ico});
     out.push_back({"fmAbout/ProgramIcon.png", ico});
     out.push_back({"icons/MAINICON.png", ico});

@@ -66,54 +66,87 @@ void debris(QPainter& p, Dice& dice, int count, QRectF area, double spin) {
     }
 }
 
+// The explosion layer stands over the landing cell, which spans rows 17..80 of the frame: a drop to
+// the bottom row has the field's edge right under it. So the blast sits on the cell's floor (row 80)
+// and grows upward into the free rows above, throwing debris up and out; nothing lies below the floor.
+constexpr double kFloor = 80.5;
+
 QImage explosionFrame(int frame) {
     QImage img = blankSprite(71, 100);
     QPainter p;
     beginSmooth(p, img);
+    p.setClipRect(QRectF(0, 0, 71, kFloor));
     Dice dice{uint32_t(1234 + frame * 77)};
-    const QPointF ground(36, 66); // the landing cell spans y 18..82 of the frame
     const QColor red(226, 50, 30), orange(255, 140, 20), yellow(255, 226, 60), white(255, 252, 220);
+    const QColor dust(176, 164, 150);
+    // A burst standing on the floor: its lower spikes run into it and end there.
+    auto seated = [&](double rOut, double squashY) { return QPointF(35.5, kFloor - rOut * 0.8 * squashY); };
+    // Dust kicked up along the floor: a flat cloud whose bottom is the floor line.
+    auto floorDust = [&](double halfWidth, double height, QColor c) {
+        QPainterPath cloud;
+        for (int i = 0; i < 5; ++i) {
+            const double x = 35.5 + (i - 2) * halfWidth / 2.6;
+            const double r = height * (i == 2 ? 1.0 : dice.in(0.6, 0.85));
+            QPainterPath lobe;
+            lobe.addEllipse(QPointF(x, kFloor - r * 0.55), r * 1.2, r);
+            cloud = cloud.united(lobe);
+        }
+        blob(p, cloud, c, 1.6);
+    };
     switch (frame) {
-    case 1:
-        blob(p, burst(ground, 30, 12, 9, dice), orange, 2);
-        blob(p, burst(ground, 20, 9, 9, dice), yellow, 0);
-        blob(p, burst(ground, 11, 5, 7, dice), white, 0);
-        debris(p, dice, 4, QRectF(14, 40, 44, 26), 40);
+    case 1: {
+        // The flash where the item hits the floor.
+        const QPointF c = seated(27, 1.0);
+        blob(p, burst(c, 27, 12, 9, dice), orange, 2);
+        blob(p, burst(c, 18, 8, 9, dice), yellow, 0);
+        blob(p, burst(c, 9, 4.5, 7, dice), white, 0);
+        floorDust(18, 5, dust);
+        debris(p, dice, 5, QRectF(10, 22, 50, 16), 40);
         break;
-    case 2:
-        blob(p, burst(ground + QPointF(0, -8), 36, 20, 11, dice, 1.1), red, 2);
-        blob(p, burst(ground + QPointF(0, -8), 27, 14, 10, dice), orange, 0);
-        blob(p, burst(ground + QPointF(0, -6), 17, 9, 9, dice), yellow, 0);
-        blob(p, burst(ground + QPointF(0, -6), 8, 4, 7, dice), white, 0);
-        debris(p, dice, 7, QRectF(4, 14, 62, 50), 60);
+    }
+    case 2: {
+        // The fireball at its fullest, shards flying up and out.
+        const QPointF c = seated(31, 1.3);
+        blob(p, burst(c, 31, 19, 11, dice, 1.3), red, 2);
+        blob(p, burst(c + QPointF(0, 3), 24, 13, 10, dice, 1.2), orange, 0);
+        blob(p, burst(c + QPointF(0, 6), 15, 8, 9, dice, 1.1), yellow, 0);
+        blob(p, burst(c + QPointF(0, 8), 7, 4, 7, dice), white, 0);
+        floorDust(26, 7, dust);
+        debris(p, dice, 8, QRectF(2, 2, 66, 22), 60);
         break;
+    }
     case 3: {
+        // The fire rises and rolls into smoke; dust spreads along the floor, debris at the top.
         const QColor smoke(96, 88, 96);
-        blob(p, puff({36, 28}, 20, 6, dice), smoke, 2);
-        blob(p, burst(ground + QPointF(0, -10), 32, 23, 12, dice, 1.25), red, 2);
-        blob(p, burst(ground + QPointF(0, -10), 25, 15, 11, dice, 1.2), orange, 0);
-        blob(p, puff(ground + QPointF(0, -8), 13, 5, dice), yellow, 0);
-        debris(p, dice, 9, QRectF(2, 4, 66, 86), 75);
+        blob(p, puff({36, 17}, 16, 6, dice), smoke, 2);
+        const QPointF c = seated(28, 1.2) + QPointF(0, -8);
+        blob(p, burst(c, 28, 20, 12, dice, 1.2), red, 2);
+        blob(p, burst(c, 21, 13, 11, dice, 1.1), orange, 0);
+        blob(p, puff(c + QPointF(0, 2), 10, 5, dice), yellow, 0);
+        floorDust(30, 9, dust);
+        debris(p, dice, 9, QRectF(0, 0, 70, 14), 75);
         break;
     }
     case 4: {
+        // A column of smoke standing on the floor, embers in it, debris coming down.
         const QColor smoke(128, 122, 128), light(170, 166, 170);
-        blob(p, puff({32, 40}, 22, 7, dice), smoke, 2);
-        blob(p, puff({40, 22}, 15, 5, dice), light, 2);
-        blob(p, puff({28, 60}, 14, 5, dice), light, 2);
+        blob(p, puff({33, 46}, 19, 7, dice), smoke, 2);
+        blob(p, puff({40, 22}, 13, 5, dice), light, 2);
+        floorDust(28, 10, light);
         for (int i = 0; i < 6; ++i) {
             QPainterPath ember;
-            ember.addEllipse(QPointF(dice.in(8, 62), dice.in(10, 76)), 2, 2);
+            ember.addEllipse(QPointF(dice.in(10, 60), dice.in(8, 66)), 2, 2);
             blob(p, ember, orange, 1);
         }
-        debris(p, dice, 6, QRectF(4, 50, 62, 30), 30);
+        debris(p, dice, 6, QRectF(4, 40, 62, 24), 30);
         break;
     }
     default: {
+        // Wisps drifting off; the bits lie on the floor.
         const QColor wisp(186, 182, 186);
-        blob(p, puff({30, 18}, 10, 4, dice), wisp, 1.6);
+        blob(p, puff({30, 22}, 10, 4, dice), wisp, 1.6);
         blob(p, puff({44, 8}, 6, 3, dice), wisp, 1.4);
-        debris(p, dice, 5, QRectF(10, 74, 50, 7), 10);
+        debris(p, dice, 6, QRectF(10, 72, 50, 4), 10);
         break;
     }
     }

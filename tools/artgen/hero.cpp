@@ -294,10 +294,18 @@ struct Rig {
         QPainterPath skull;
         skull.addEllipse(head, kHeadR, kHeadR - 0.5);
         if (s.view == View::Side) {
-            QPainterPath ear;
-            ear.addEllipse(h(-3, 2, d), 3.6, 5);
+            // The ear in profile: a shell open toward the face, set lower and further back than the
+            // eye, with its inner curl, so that it never reads as a second eye.
+            QPainterPath ear(h(-4, -2, d));
+            ear.cubicTo(h(-9, -5, d), h(-14, -1, d), h(-12.5, 5, d));
+            ear.cubicTo(h(-11.5, 9.5, d), h(-7.5, 11.5, d), h(-4.5, 8.5, d));
+            ear.closeSubpath();
+            QPainterPath curl(h(-6, 0.5, d));
+            curl.cubicTo(h(-10, -1, d), h(-11.5, 3.5, d), h(-9, 6, d));
+            curl.quadTo(h(-7.5, 7.5, d), h(-6, 6.5, d));
             ink.shape(p, skull, kSkin);
             ink.shape(p, ear, kSkin);
+            ink.line(p, curl, 1.4, QColor(196, 118, 96));
             ink.shape(p, hairPath(d), kHair);
             if (!s.sketch)
                 ink.dot(p, h(4, 7, d), 3.5, kCheek);

@@ -3,13 +3,18 @@
 //   artgen <art-dir> [<contact-dir>]
 // writes each picture as a PNG under <art-dir>, and, when asked, the contact sheet and the scenes of
 // the hero in every pose under <contact-dir>.
+//   artgen --icons <icon-dir>
+// writes the desktop icons: hicolor/<n>x<n>/apps/krshln.png for each size and
+// hicolor/scalable/apps/krshln.svg.
 #include "art.h"
 #include "contact.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -27,14 +32,63 @@ bool writePng(const QImage& img, const QString& file) {
     return true;
 }
 
+// The desktop icons side by side at their own sizes, on a light and on a dark panel, and the small
+// ones again four times enlarged, to look at their pixels.
+QImage iconSheet() {
+    const std::vector<art::Picture> icons = art::themeIcons();
+    int width = 8;
+    for (const art::Picture& pic : icons)
+        width += pic.image.width() + 8;
+    QImage sheet(width, 2 * (256 + 16) + 4 * 32 + 16, QImage::Format_RGB32);
+    sheet.fill(QColor(240, 240, 240));
+    QPainter p(&sheet);
+    p.fillRect(QRect(0, 256 + 16, width, 256 + 16), QColor(48, 52, 60));
+    for (int row = 0; row < 2; ++row) {
+        int x = 8;
+        for (const art::Picture& pic : icons) {
+            p.drawImage(x, row * (256 + 16) + 8 + 256 - pic.image.height(), pic.image);
+            x += pic.image.width() + 8;
+        }
+    }
+    int x = 8;
+    for (const art::Picture& pic : icons) {
+        if (pic.image.width() > 32)
+            break;
+        const QImage big =
+            pic.image.scaled(pic.image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        p.drawImage(x, 2 * (256 + 16) + 8, big);
+        x += big.width() + 8;
+    }
+    p.end();
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: artgen <art-dir> [<contact-dir>]\n");
+        std::fprintf(stderr, "usage: artgen <art-dir> [<contact-dir>] | artgen --icons <icon-dir>\n");
         return 2;
+    }
+    if (QByteArray(argv[1]) == "--icons") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: artgen --icons <icon-dir>\n");
+            return 2;
+        }
+        const QString iconDir = QString::fromLocal8Bit(argv[2]);
+        for (const art::Picture& pic : art::themeIcons())
+            if (!writePng(pic.image, iconDir + "/" + pic.path))
+                return 1;
+        const QString svgPath = iconDir + "/hicolor/scalable/apps/krshln.svg";
+        QDir().mkpath(QFileInfo(svgPath).path());
+        QFile svg(svgPath);
+        if (!svg.open(QIODevice::WriteOnly) || svg.write(art::themeIconSvg()) < 0) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(svgPath));
+            return 1;
+        }
+        return 0;
     }
     std::vector<art::Picture> all;
     for (auto&& part : {art::heroPictures(), art::itemPictures(), art::effectPictures(),
@@ -50,6 +104,8 @@ int main(int argc, char** argv) {
         for (const art::Picture& pic : art::contactPictures(all))
             if (!writePng(pic.image, contactDir + "/" + pic.path))
                 return 1;
+        if (!writePng(iconSheet(), contactDir + "/icons.png"))
+            return 1;
     }
     return 0;
 }

@@ -10,6 +10,9 @@
 
 #include <QPainterPath>
 
+#include <cmath>
+#include <utility>
+
 namespace art {
 namespace {
 
@@ -56,38 +59,53 @@ Pose carry(bool walking) {
     return p;
 }
 
-// Nose against the field's edge at x 79.
+// Nose squashed flat against the field's edge, which runs between x 78 and 79 facing right (the
+// mirror puts it between 15 and 16 facing left): everything of the pose stays on the near side.
+constexpr double kWall = 78.6;
+
 Pose edge() {
     Pose p;
-    p.hip = {53, 92};
+    p.hip = {48.8, 92};
     p.lean = 9;
     p.noseFlat = true;
     p.eyes = Eyes::Squint;
     p.mouth = Mouth::Oh;
-    p.handNear = {73, 78};
-    p.handFar = {73, 62};
+    // Palms flat on the glass, one above the other.
+    p.handNear = {kWall - 7, 79};
+    p.handFar = {kWall - 7.5, 64};
     p.elbowNear = -1;
     p.elbowFar = -1;
-    p.footNear = {57, 127};
-    p.footFar = {46, 127};
+    p.footNear = {55, 127};
+    p.footFar = {44, 127};
     return p;
 }
 
+// Stars circling the bumped head, and the bump's little shock lines where the nose meets the edge.
 Prop edgeStars(int dir) {
     return [dir](QPainter& p) {
-        const double wall = dir > 0 ? 79 : 15;
-        for (const QPointF& c : {QPointF(-5, 18), QPointF(-13, 10), QPointF(-3, 6)}) {
-            const QPointF at(wall + dir * c.x(), c.y());
+        auto at = [dir](double x, double y) { return QPointF(dir > 0 ? x : 94 - x, y); };
+        for (const QPointF& c : {QPointF(44, 14), QPointF(56, 5.5), QPointF(69, 13)}) {
+            const QPointF centre = at(c.x(), c.y());
             QPainterPath star;
             for (int i = 0; i < 10; ++i) {
                 const double r = i % 2 ? 1.6 : 4.2;
                 const double a = i * 3.14159265358979 / 5;
-                const QPointF pt = at + QPointF(r * std::sin(a), -r * std::cos(a));
+                const QPointF pt = centre + QPointF(r * std::sin(a), -r * std::cos(a));
                 i ? star.lineTo(pt) : star.moveTo(pt);
             }
             star.closeSubpath();
             blob(p, star, QColor(255, 230, 60), 1.5);
         }
+        QPainterPath shock;
+        for (const auto& [from, to] : {std::pair{QPointF(kWall - 1.5, 37), QPointF(kWall - 5, 31)},
+                                       std::pair{QPointF(kWall - 1.5, 41), QPointF(kWall - 7, 38.5)},
+                                       std::pair{QPointF(kWall - 1.5, 58), QPointF(kWall - 6, 62)}}) {
+            shock.moveTo(at(from.x(), from.y()));
+            shock.lineTo(at(to.x(), to.y()));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(inkPen(1.6));
+        p.drawPath(shock);
     };
 }
 
@@ -188,11 +206,17 @@ Pose back(bool landed) {
         p.footNear = {37, 127};
         p.footFar = {57, 127};
     } else {
-        p.headShift = {0, 3};
-        p.handNear = {23, 100};
-        p.handFar = {71, 100};
-        p.footNear = {40, 127};
-        p.footFar = {54, 127};
+        // Also the pose when time runs out: head hung low between slumped shoulders, arms dangling.
+        p.hip = {47, 94};
+        p.lean = -3;
+        p.headShift = {-1.5, 8};
+        p.headTilt = -8;
+        p.handNear = {27, 108};
+        p.handFar = {67, 109};
+        p.elbowNear = 1;
+        p.elbowFar = 1;
+        p.footNear = {41, 127};
+        p.footFar = {53, 127};
     }
     return p;
 }
@@ -269,9 +293,10 @@ Pose climb(int frame) {
         p.sweat = true;
         break;
     case 3: // shown 89 higher: at the top of the hop, tucked up and leaning over the item
+        // The ledge is out of this frame, just under its bottom edge: the near hand reaches down to it.
         p.hip = {54, 103};
         p.lean = 16;
-        p.handNear = {86, 117};
+        p.handNear = {84, 127};
         p.handFar = {82, 112};
         p.footNear = {64, 128};
         p.footFar = {52, 127};
