@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "game/Vars.h"
 #include "toolkit/application.h"
+#include "toolkit/audio.h"
 #include "toolkit/display.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     const auto qt = tk::openDisplay(argc, argv);
     if (!qt)
         return 1;
+    // Ready by the time the sound form opens its files.
+    tk::audio::loadLibraryInBackground();
     try {
         tk::Application& app = tk::Application::instance();
         // Headless running is the tests' alone: the player answers every dialog.

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -16,27 +21,86 @@
 
 namespace tk::audio {
 
-void prepareSdl() {
-    static const bool done = [] {
-        // Above the environment's say: these are not the user's to choose.
-        auto set = [](const char* name, const char* value) {
-            SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
-        };
-        // SDL would otherwise take SIGINT and SIGTERM, and they would no longer end the program.
-        set(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // By default SDL plays a damaged file up to the damage; the game must refuse it.
-        set(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-        set(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
-        set(SDL_HINT_WAVE_FACT_CHUNK, "strict");
-        return true;
-    }();
-    (void)done;
-}
-
 namespace {
 
+// SDL is loaded when first needed instead of linked: linked, it and the thirty
+// libraries it brings (sound servers, codecs, Wayland) would be mapped and
+// relocated before main, holding up every start-up.
+#define KRSHLN_SDL_FUNCTIONS(X)                                                                              \
+    X(SDL_SetHintWithPriority)                                                                               \
+    X(SDL_GetError)                                                                                          \
+    X(SDL_ClearError)                                                                                        \
+    X(SDL_RWFromFile)                                                                                        \
+    X(SDL_RWsize)                                                                                            \
+    X(SDL_RWclose)                                                                                           \
+    X(SDL_LoadWAV_RW)                                                                                        \
+    X(SDL_FreeWAV)                                                                                           \
+    X(SDL_NewAudioStream)                                                                                    \
+    X(SDL_AudioStreamPut)                                                                                    \
+    X(SDL_AudioStreamFlush)                                                                                  \
+    X(SDL_AudioStreamAvailable)                                                                              \
+    X(SDL_AudioStreamGet)                                                                                    \
+    X(SDL_FreeAudioStream)                                                                                   \
+    X(SDL_InitSubSystem)                                                                                     \
+    X(SDL_QuitSubSystem)                                                                                     \
+    X(SDL_OpenAudioDevice)                                                                                   \
+    X(SDL_CloseAudioDevice)                                                                                  \
+    X(SDL_PauseAudioDevice)                                                                                  \
+    X(SDL_LockAudioDevice)                                                                                   \
+    X(SDL_UnlockAudioDevice)
+
+struct Sdl {
+#define KRSHLN_SDL_POINTER(f) decltype(&::f) f = nullptr;
+    KRSHLN_SDL_FUNCTIONS(KRSHLN_SDL_POINTER)
+#undef KRSHLN_SDL_POINTER
+    bool loaded = false;
+    QString error; // why it is not loaded
+};
+
+Sdl loadSdl() {
+    Sdl s;
+    void* lib = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        s.error =
+            QStringLiteral("the audio library cannot be loaded: %1").arg(QString::fromUtf8(::dlerror()));
+        return s;
+    }
+    bool all = true;
+#define KRSHLN_SDL_RESOLVE(f)                                                                                \
+    s.f = reinterpret_cast<decltype(s.f)>(::dlsym(lib, #f));                                                 \
+    all = all && s.f;
+    KRSHLN_SDL_FUNCTIONS(KRSHLN_SDL_RESOLVE)
+#undef KRSHLN_SDL_RESOLVE
+    if (!all) {
+        s = Sdl();
+        s.error = QStringLiteral("the audio library lacks a function the game needs");
+        return s;
+    }
+    // Above the environment's say: these are not the user's to choose.
+    auto set = [&s](const char* name, const char* value) {
+        s.SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+    };
+    // SDL would otherwise take SIGINT and SIGTERM, and they would no longer end the program.
+    set(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // By default SDL plays a damaged file up to the damage; the game must refuse it.
+    set(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    set(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
+    set(SDL_HINT_WAVE_FACT_CHUNK, "strict");
+    s.loaded = true;
+    return s;
+}
+
+std::once_flag sdlOnce;
+Sdl* sdlLoaded = nullptr;
+
+// Loads SDL once; a caller that comes while the loading thread is at it waits for it.
+const Sdl& sdl() {
+    std::call_once(sdlOnce, [] { sdlLoaded = new Sdl(loadSdl()); }); // never unloaded
+    return *sdlLoaded;
+}
+
 QString sdlError() {
-    const QString text = QString::fromUtf8(SDL_GetError());
+    const QString text = QString::fromUtf8(sdl().SDL_GetError());
     return text.isEmpty() ? QStringLiteral("unknown audio error") : text;
 }
 
@@ -44,24 +108,24 @@ QString sdlError() {
 bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t len,
              std::vector<std::uint8_t>& out, QString* error) {
     SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
+        sdl().SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
     if (!stream) {
         *error = sdlError();
         return false;
     }
-    bool ok = (len == 0 || SDL_AudioStreamPut(stream, data, static_cast<int>(len)) == 0) &&
-              SDL_AudioStreamFlush(stream) == 0;
+    bool ok = (len == 0 || sdl().SDL_AudioStreamPut(stream, data, static_cast<int>(len)) == 0) &&
+              sdl().SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
-        const int available = SDL_AudioStreamAvailable(stream);
+        const int available = sdl().SDL_AudioStreamAvailable(stream);
         out.resize(static_cast<std::size_t>(available));
-        const int got = available > 0 ? SDL_AudioStreamGet(stream, out.data(), available) : 0;
+        const int got = available > 0 ? sdl().SDL_AudioStreamGet(stream, out.data(), available) : 0;
         ok = got >= 0;
         if (ok)
             out.resize(static_cast<std::size_t>(got) / kFrameBytes * kFrameBytes);
     }
     if (!ok)
         *error = sdlError();
-    SDL_FreeAudioStream(stream);
+    sdl().SDL_FreeAudioStream(stream);
     return ok;
 }
 
@@ -99,25 +163,28 @@ private:
 } // namespace
 
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
-    prepareSdl();
-    SDL_ClearError();
+    if (!sdl().loaded) {
+        *error = sdl().error;
+        return nullptr;
+    }
+    sdl().SDL_ClearError();
     // SDL opens the file too, so that every failure comes with its own text.
-    SDL_RWops* rw = SDL_RWFromFile(path.toUtf8().constData(), "rb");
+    SDL_RWops* rw = sdl().SDL_RWFromFile(path.toUtf8().constData(), "rb");
     if (!rw) {
         *error = sdlError();
         return nullptr;
     }
     // SDL reads the file whole, and decodes compressed samples to four times
     // their size, before its length can be known.
-    if (SDL_RWsize(rw) > kLargestSoundFile) {
-        SDL_RWclose(rw);
+    if (sdl().SDL_RWsize(rw) > kLargestSoundFile) {
+        sdl().SDL_RWclose(rw);
         *error = QStringLiteral("the file is larger than %1 MB").arg(kLargestSoundFile >> 20);
         return nullptr;
     }
     auto sound = std::make_shared<Sound>();
     std::uint8_t* data = nullptr;
     std::uint32_t len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &sound->source, &data, &len)) {
+    if (!sdl().SDL_LoadWAV_RW(rw, 1, &sound->source, &data, &len)) {
         *error = sdlError();
         return nullptr;
     }
@@ -128,12 +195,12 @@ std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
     // A header can make a few bytes stand for minutes at a tiny sample rate,
     // and every millisecond costs the same once converted to the output rate.
     if (sound->lengthMs > kLongestSoundMs) {
-        SDL_FreeWAV(data);
+        sdl().SDL_FreeWAV(data);
         *error = QStringLiteral("the sound lasts longer than %1 seconds").arg(kLongestSoundMs / 1000);
         return nullptr;
     }
     const bool ok = convert(sound->source, data, len, sound->pcm, error);
-    SDL_FreeWAV(data);
+    sdl().SDL_FreeWAV(data);
     if (!ok)
         return nullptr;
     return sound;
@@ -161,9 +228,18 @@ void Mixer::mix(std::uint8_t* out, int bytes) {
     std::memset(out, 0, static_cast<std::size_t>(bytes));
     for (Voice& v : voices_) {
         const std::size_t left = v.sound->pcm.size() - v.offset;
-        const auto n =
-            static_cast<std::uint32_t>(std::min<std::size_t>(left, static_cast<std::size_t>(bytes)));
-        SDL_MixAudioFormat(out, v.sound->pcm.data() + v.offset, kFormat, n, SDL_MIX_MAXVOLUME);
+        const std::size_t n = std::min<std::size_t>(left, static_cast<std::size_t>(bytes));
+        // Summed with clipping, as SDL_MixAudioFormat does at full volume.
+        const std::uint8_t* from = v.sound->pcm.data() + v.offset;
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            std::int16_t a, b;
+            std::memcpy(&a, out + i, 2);
+            std::memcpy(&b, from + i, 2);
+            const int sum = std::clamp(int(a) + int(b), int(std::numeric_limits<std::int16_t>::min()),
+                                       int(std::numeric_limits<std::int16_t>::max()));
+            const auto sample = static_cast<std::int16_t>(sum);
+            std::memcpy(out + i, &sample, 2);
+        }
         v.offset += n;
     }
     std::erase_if(voices_, [](const Voice& v) { return v.offset >= v.sound->pcm.size(); });
@@ -186,6 +262,11 @@ Output& Output::current() {
     return *device;
 }
 
+void loadLibraryInBackground() {
+    // Joined at exit, should the program end while SDL is still loading.
+    static std::jthread loader([] { sdl(); });
+}
+
 void Output::setCurrent(Output* output) {
     installed = output;
 }
@@ -199,8 +280,8 @@ void Output::prepareSoon() {
 
 DeviceOutput::~DeviceOutput() {
     if (device_) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_CloseAudioDevice(device_);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -208,9 +289,10 @@ bool DeviceOutput::open() {
     if (tried_)
         return device_ != 0;
     tried_ = true;
-    prepareSdl();
+    if (!sdl().loaded)
+        return false; // no audio library: silent, as without a device
     const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false; // no audio at all: the game stays silent and says nothing
     SDL_AudioSpec want{};
     want.freq = kRate;
@@ -223,12 +305,12 @@ bool DeviceOutput::open() {
     want.callback = &DeviceOutput::callback;
     want.userdata = this;
     // No allowed changes: SDL converts to whatever the hardware takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!device_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl().SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
@@ -239,26 +321,26 @@ void DeviceOutput::callback(void* self, std::uint8_t* stream, int len) {
 int DeviceOutput::start(std::shared_ptr<const Sound> sound, qint64 fromFrame) {
     if (!open())
         return 0;
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     const int id = mixer_.add(std::move(sound), fromFrame);
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
     return id;
 }
 
 void DeviceOutput::stop(int voice) {
     if (!device_ || voice == 0)
         return;
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     mixer_.remove(voice);
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
 }
 
 int DeviceOutput::voiceCount() {
     if (!device_)
         return 0;
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     const int n = mixer_.voiceCount();
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
     return n;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Sound output on SDL2: decoded sounds, the mixer that sums every sounding
+// Sound output on SDL2, loaded at run time: decoded sounds, the mixer that sums every sounding
 // voice into one stream, and the outputs the players start voices on (the
 // one SDL device, or none).
 
@@ -49,8 +49,9 @@ struct Sound {
 // played up to the damage. Null on failure, with SDL's own text in `error`.
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error);
 
-// Sets the SDL hints the game depends on; runs once, before SDL touches audio.
-void prepareSdl();
+// Starts loading the audio library (SDL) on a thread of its own, so that it is
+// ready when the first sound file is read. Without this call it loads then.
+void loadLibraryInBackground();
 
 // Sums voices into an output buffer. Not thread-safe by itself: the device
 // output locks around it.
