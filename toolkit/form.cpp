@@ -581,7 +581,13 @@ E enumOf(const QString& path, const stream::Value& value, const std::map<QString
 } // namespace
 
 void Form::setProperty(const QString& path, const stream::Value& value) {
-    if (path == QLatin1String("BorderStyle")) {
+    if (path == QLatin1String("Left") || path == QLatin1String("Top")) {
+        // A move keeps the size, so it needs no frame: asking for the frame
+        // would give every hidden form a native window it never uses.
+        QPoint at = impl_->window->pos();
+        (path == QLatin1String("Left") ? at.rx() : at.ry()) = intValue(path, value);
+        impl_->window->move(at);
+    } else if (path == QLatin1String("BorderStyle")) {
         setBorderStyle(enumOf<BorderStyle>(path, value,
                                            {{"bsNone", BorderStyle::None},
                                             {"bsSingle", BorderStyle::Single},
