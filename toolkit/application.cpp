@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +23,61 @@
 #include <optional>
 
 namespace tk {
+
+namespace {
+
+// An icon made when it is first drawn or measured.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+
+private:
+    QIcon& icon() {
+        if (!made_) {
+            icon_ = make_();
+            made_ = true;
+        }
+        return icon_;
+    }
+    std::function<QIcon()> make_;
+    QIcon icon_;
+    bool made_ = false;
+};
+
+// The platform's style, but for the extension button icon that every menu
+// bar makes at once: loading it probes every image plugin (JPEG, GIF, SVG),
+// and the button shows only on a menu bar too narrow for its menus.
+class GameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        return QIcon(new DeferredIconEngine([style = QPointer<const GameStyle>(this), icon] {
+            return style ? style->baseStyle()->standardIcon(icon) : QIcon();
+        }));
+    }
+};
+
+} // namespace
 
 struct Application::Impl {
     QString title;
@@ -57,9 +114,13 @@ Application& Application::instance() {
         QFont font = QApplication::font();
         font.setFamily(Control::fontFamily(QStringLiteral("MS Sans Serif")));
         QApplication::setFont(font);
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setStyle(new GameStyle(QApplication::style()->name()));
         // Read as an icon file by name: a QIcon made from a path without a
         // suffix would load every image plugin to guess the format.
         QImageReader reader(QStringLiteral(":/forms/MAINICON"), "ico");
+        // Nor should a failed read of the icon plugin try every other one.
+        reader.setAutoDetectImageFormat(false);
         QIcon icon;
         do {
             const QImage image = reader.read();

@@ -76,6 +76,8 @@ QImage decode(const QByteArray& file, const char* format, const char* what) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    // BMP is built in; probing the plugins first would load every one of them.
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull())
         fail(QStringLiteral("%1: %2").arg(QLatin1String(what), reader.errorString()));

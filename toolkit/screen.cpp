@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/screen.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -100,8 +102,19 @@ bool Screen::loadCursor(int slot, const QString& path) {
         return false;
     const int hotX = qFromLittleEndian<quint16>(bytes + 10);
     const int hotY = qFromLittleEndian<quint16>(bytes + 12);
-    QImage image;
-    if (!image.loadFromData(data, "CUR") && !image.loadFromData(data, "ICO") && !image.loadFromData(data))
+    // Read by the named format alone: a failed try would otherwise probe
+    // every image plugin before the next one.
+    auto readAs = [&data](const char* format) {
+        QBuffer buffer;
+        buffer.setData(data);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    };
+    QImage image = readAs("cur");
+    if (image.isNull())
+        image = readAs("ico");
+    if (image.isNull() && !image.loadFromData(data))
         return false;
     setCursor(slot, QCursor(QPixmap::fromImage(image), hotX, hotY));
     return true;
