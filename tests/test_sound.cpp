@@ -896,4 +896,38 @@ TEST(SoundDevice, TheDeviceTakesAndDropsVoices) {
     EXPECT_EQ(out.voiceCount(), 0);
 }
 
+// Even paused, SDL's audio thread wakes for every buffer: the device is open
+// only while something sounds on the clock, plus a short grace.
+TEST(SoundDevice, TheDeviceClosesWhenItsSoundsHavePlayedOutAndOpensForTheNext) {
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        GTEST_SKIP() << "SDL audio already running in this process";
+    const ScopedDriver driver("dummy");
+    tk::VirtualClock clock{1000};
+    tk::Clock::setCurrent(&clock);
+    {
+        audio::DeviceOutput out;
+        auto explo = load(sndFile("Explo.wav")); // 840 ms
+        out.prepare();
+        EXPECT_FALSE(out.isOpen()) << "getting ready opens no device yet";
+        const int first = out.start(explo, 0);
+        ASSERT_NE(first, 0);
+        EXPECT_TRUE(out.isOpen());
+        clock.advance(400);
+        out.start(explo, audio::framesFor(700)); // ends before the first
+        out.stop(first);                         // a stopped sound still holds the device
+        clock.advance(440 + 2000);
+        EXPECT_TRUE(out.isOpen()) << "closed before the grace is over";
+        clock.advance(2);
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_EQ(out.voiceCount(), 0);
+
+        const int next = out.start(explo, 0);
+        EXPECT_TRUE(out.isOpen());
+        EXPECT_NE(next, first) << "a voice id is never given twice";
+        EXPECT_EQ(out.voiceCount(), 1);
+    }
+    tk::Clock::setCurrent(nullptr);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
 } // namespace

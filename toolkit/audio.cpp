@@ -252,6 +252,8 @@ Output* installed = nullptr;
 // Late enough for the first window to be mapped and painted, and still long
 // before a player can have started a game.
 constexpr int kPrepareDelayMs = 250;
+// How long the device stays open after the last sound has ended.
+constexpr qint64 kIdleCloseMs = 2000;
 } // namespace
 
 Output& Output::current() {
@@ -278,22 +280,39 @@ void Output::prepareSoon() {
         alarm->arm(Clock::current().now() + kPrepareDelayMs);
 }
 
+DeviceOutput::DeviceOutput() : idleClose_([this] { closeIfSilent(); }) {}
+
 DeviceOutput::~DeviceOutput() {
-    if (device_) {
+    idleClose_.disarm();
+    if (closer_.joinable())
+        closer_.join();
+    if (device_)
         sdl().SDL_CloseAudioDevice(device_);
+    if (initialized_)
         sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
 }
 
-bool DeviceOutput::open() {
+bool DeviceOutput::initialize() {
     if (tried_)
-        return device_ != 0;
+        return initialized_;
     tried_ = true;
     if (!sdl().loaded)
         return false; // no audio library: silent, as without a device
     const QuietStderr quiet;
-    if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false; // no audio at all: the game stays silent and says nothing
+    // No audio at all: the game stays silent and says nothing.
+    initialized_ = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return initialized_;
+}
+
+bool DeviceOutput::open() {
+    if (device_)
+        return true;
+    if (!initialize())
+        return false;
+    // A device still closing goes first; it has long been silent.
+    if (closer_.joinable())
+        closer_.join();
+    const QuietStderr quiet;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = kFormat;
@@ -306,42 +325,54 @@ bool DeviceOutput::open() {
     want.userdata = this;
     // No allowed changes: SDL converts to whatever the hardware takes.
     device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (!device_) {
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!device_)
         return false;
-    }
     sdl().SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void DeviceOutput::callback(void* self, std::uint8_t* stream, int len) {
-    static_cast<DeviceOutput*>(self)->mixer_.mix(stream, len);
+    auto* out = static_cast<DeviceOutput*>(self);
+    const std::lock_guard lock(out->mixLock_);
+    out->mixer_.mix(stream, len);
 }
 
 int DeviceOutput::start(std::shared_ptr<const Sound> sound, qint64 fromFrame) {
     if (!open())
         return 0;
-    sdl().SDL_LockAudioDevice(device_);
-    const int id = mixer_.add(std::move(sound), fromFrame);
-    sdl().SDL_UnlockAudioDevice(device_);
-    return id;
+    // The device closes once every sound has played out, and a little
+    // longer: its thread, even paused, would wake for every buffer of silence.
+    const qint64 left = sound ? std::max<qint64>(0, sound->frames() - std::max<qint64>(0, fromFrame)) : 0;
+    const qint64 due = Clock::current().now() + msFor(left) + 1 + kIdleCloseMs;
+    if (!idleClose_.armed() || idleClose_.due() < due)
+        idleClose_.arm(due);
+    const std::lock_guard lock(mixLock_);
+    return mixer_.add(std::move(sound), fromFrame);
 }
 
 void DeviceOutput::stop(int voice) {
-    if (!device_ || voice == 0)
+    if (voice == 0)
         return;
-    sdl().SDL_LockAudioDevice(device_);
+    const std::lock_guard lock(mixLock_);
     mixer_.remove(voice);
-    sdl().SDL_UnlockAudioDevice(device_);
 }
 
 int DeviceOutput::voiceCount() {
+    const std::lock_guard lock(mixLock_);
+    return mixer_.voiceCount();
+}
+
+void DeviceOutput::closeIfSilent() {
     if (!device_)
-        return 0;
-    sdl().SDL_LockAudioDevice(device_);
-    const int n = mixer_.voiceCount();
-    sdl().SDL_UnlockAudioDevice(device_);
-    return n;
+        return;
+    {
+        const std::lock_guard lock(mixLock_);
+        mixer_.clear(); // what is left is at most the buffer the device is late by
+    }
+    // Closing waits for SDL's thread to finish its buffer: not on this one.
+    const SDL_AudioDeviceID closing = device_;
+    device_ = 0;
+    closer_ = std::jthread([closing] { sdl().SDL_CloseAudioDevice(closing); });
 }
 
 CaptureOutput::CaptureOutput() : origin_(Clock::current().now()) {}

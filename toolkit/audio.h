@@ -4,6 +4,8 @@
 // voice into one stream, and the outputs the players start voices on (the
 // one SDL device, or none).
 
+#include "toolkit/clock.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -11,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tk::audio {
@@ -60,6 +64,7 @@ public:
     // Starts `sound` at output frame `fromFrame`; returns the voice's id (> 0).
     int add(std::shared_ptr<const Sound> sound, qint64 fromFrame);
     void remove(int voice);
+    void clear() { voices_.clear(); } // ids are never given twice all the same
     bool has(int voice) const;
     int voiceCount() const { return static_cast<int>(voices_.size()); }
 
@@ -106,26 +111,35 @@ public:
 };
 
 // One SDL audio device (SDL_INIT_AUDIO only) fed by a Mixer from SDL's audio
-// thread. Falls back to silence when the device cannot be opened.
+// thread. Open only while there is something to hear: it closes once the
+// sounds started on it have played out on the clock, and opens again for the
+// next one. Falls back to silence when there is no device.
 class DeviceOutput : public Output {
 public:
-    DeviceOutput() = default;
+    DeviceOutput();
     ~DeviceOutput() override;
     DeviceOutput(const DeviceOutput&) = delete;
     DeviceOutput& operator=(const DeviceOutput&) = delete;
 
     int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) override;
     void stop(int voice) override;
-    void prepare() override { open(); }
-    // Opens the device if not tried yet; false when there is none.
+    // Starts the audio subsystem, the slow part; the device opens with the first voice.
+    void prepare() override { initialize(); }
+    // Opens the device unless open; false when there is none.
     bool open();
+    bool isOpen() const { return device_ != 0; }
     int voiceCount();
 
 private:
+    bool initialize();
+    void closeIfSilent();
     static void callback(void* self, std::uint8_t* stream, int len);
     SDL_AudioDeviceID device_ = 0;
-    bool tried_ = false;
+    bool tried_ = false, initialized_ = false;
+    std::mutex mixLock_; // the mixer is shared with SDL's audio thread
     Mixer mixer_;
+    Alarm idleClose_;
+    std::jthread closer_; // closes a silent device without holding the game up
 };
 
 // A device-free output driven by the current tk::Clock: it mixes, exactly as
