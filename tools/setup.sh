@@ -9,7 +9,7 @@ KRSHLN_PACKAGES=(
     libsdl2-dev
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick jq
     fonts-liberation fonts-dejavu-core fonts-comic-neue fonts-urw-base35
     sox espeak-ng
     dpkg-dev appstream desktop-file-utils
