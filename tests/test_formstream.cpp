@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using namespace tk;
@@ -109,6 +110,47 @@ TEST(FormStreamReader, EveryValueTypeHasItsLayout) {
         str("Left") + bytes({2, 8}) + kEnd + kEnd + kEnd;
     EXPECT_EQ(stream::write(everyType()).toHex(' '), expected.toHex(' '));
     EXPECT_EQ(stream::read(expected, QStringLiteral("TEST")), everyType());
+}
+
+// The pictures share the stream's buffer instead of being copied out of it,
+// each moved to a 4-byte boundary: the tree must be the one read() gives,
+// wherever in the stream a value starts.
+TEST(FormStreamReader, SharedReadingGivesTheSameTreeWithValuesInPlace) {
+    for (int pad = 0; pad < 4; ++pad) {
+        SCOPED_TRACE(pad);
+        Node root{QStringLiteral("TfmX"), QStringLiteral("fmX"), {}, {}};
+        root.properties.push_back({QStringLiteral("P"), Value::ofString(QString(pad, QLatin1Char('p')))});
+        for (int i = 0; i < 3; ++i) {
+            root.properties.push_back(
+                {QStringLiteral("D%1").arg(i), Value::ofBinary(QByteArray(13 + i, char('a' + i)))});
+            root.properties.push_back(
+                {QString(i + 1, QLatin1Char('q')), Value::ofString(QStringLiteral("x"))});
+        }
+        root.children.push_back(everyType());
+        QByteArray data = stream::write(root);
+        const Node copied = stream::read(data, QStringLiteral("TEST"));
+        const char* begin = data.constData();
+        const qsizetype size = data.size();
+        Node shared = stream::readShared(std::move(data), QStringLiteral("TEST"));
+        EXPECT_EQ(shared, copied);
+        for (const Property& p : shared.properties) {
+            if (p.value.type != ValueType::Binary)
+                continue;
+            const char* at = p.value.bytes.constData();
+            EXPECT_TRUE(at >= begin && at + p.value.bytes.size() <= begin + size)
+                << "copied: " << p.name.toStdString();
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % 4, 0u) << p.name.toStdString();
+        }
+        // A value outlives the tree and stays itself when changed.
+        QByteArray kept = shared.properties[1].value.bytes;
+        shared = Node();
+        EXPECT_EQ(kept, QByteArray(13, 'a'));
+        kept[0] = 'z';
+        EXPECT_EQ(kept, QByteArray("z") + QByteArray(12, 'a'));
+    }
+    // Malformed streams fail as they do when read by copying.
+    EXPECT_THROW(stream::readShared(kHead + str("D") + bytes({10, 9, 0, 0, 0, 1}), QStringLiteral("TEST")),
+                 stream::StreamError);
 }
 
 TEST(FormStreamReader, IntegersTakeTheNarrowestType) {

@@ -104,7 +104,7 @@ void Form::create(const QString& resource) {
         const QResource file(QStringLiteral(":/forms/") + resource);
         if (!file.isValid())
             throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
-        root = stream::read(file.uncompressedData(), resource);
+        root = stream::readShared(file.uncompressedData(), resource);
     }
     load(std::move(root), resource);
 }

@@ -2,6 +2,7 @@
 #include "toolkit/formstream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -115,6 +116,10 @@ class Reader {
 public:
     Reader(const QByteArray& data, const QString& resource)
         : data_(data.constData()), size_(data.size()), resource_(resource) {}
+    // Binary values share `buffer`, which is written to: the caller holds the only reference.
+    Reader(QByteArray& buffer, const QString& resource, bool share)
+        : data_(buffer.data()), size_(buffer.size()), resource_(resource),
+          shared_(share ? buffer.data_ptr().d_ptr() : nullptr) {}
 
     Node readRoot() {
         if (size_ < 4 || std::memcmp(data_, "TPF0", 4) != 0)
@@ -246,7 +251,17 @@ private:
             const std::uint32_t length = uint32("binary length");
             if (length > static_cast<std::uint64_t>(size_ - pos_))
                 fail(QStringLiteral("binary data of %1 bytes runs past the end").arg(length));
-            value.bytes = QByteArray(take(qsizetype(length), "binary data"), qsizetype(length));
+            const char* at = take(qsizetype(length), "binary data");
+            if (shared_) {
+                // Moved back over its own type and length bytes, already read, to
+                // a 4-byte boundary: a sprite's pixels can then be used in place.
+                auto* to = const_cast<char*>(at) - reinterpret_cast<std::uintptr_t>(at) % 4;
+                std::memmove(to, at, length);
+                shared_->ref();
+                value.bytes = QByteArray(QByteArray::DataPointer(shared_, to, qsizetype(length)));
+            } else {
+                value.bytes = QByteArray(at, qsizetype(length));
+            }
             break;
         }
         case ValueType::Set:
@@ -268,8 +283,9 @@ private:
     qsizetype size_;
     qsizetype pos_ = 0;
     const QString& resource_;
-    QString component_; // path of the component being read, for messages
-    QString property_;  // name of the property being read
+    QTypedArrayData<char>* shared_ = nullptr; // the buffer binary values share, if they do
+    QString component_;                       // path of the component being read, for messages
+    QString property_;                        // name of the property being read
 };
 
 class Writer {
@@ -375,6 +391,11 @@ private:
 
 Node read(const QByteArray& data, const QString& resource) {
     return Reader(data, resource).readRoot();
+}
+
+Node readShared(QByteArray data, const QString& resource) {
+    data.detach();
+    return Reader(data, resource, data.data_ptr().d_ptr() != nullptr).readRoot();
 }
 
 QByteArray write(const Node& root) {

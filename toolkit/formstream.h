@@ -72,6 +72,11 @@ public:
 // binary running past the end, a missing end marker or trailing bytes.
 Node read(const QByteArray& data, const QString& resource);
 
+// As read(), but the binary values (the pictures, nearly all of a form's
+// bytes) are not copied: they share `data`'s buffer, which is changed to move
+// each to a 4-byte boundary, and kept as long as any of them is.
+Node readShared(QByteArray data, const QString& resource);
+
 // Writes a tree as a stream. Throws StreamError for what a stream cannot
 // hold: a string over 255 bytes or outside Windows-1251, an integer too wide
 // for its type, an empty identifier or class name.
