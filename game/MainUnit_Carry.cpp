@@ -31,7 +31,10 @@ void TfmMain::mmPickUpClick(tk::Component*) {
     const int r = ManRow;
 
     if (PickUpMode && !NoshaHeld) {
-        if (holdsItem(r, f)) {
+        // Climbing, the item in front is the one he climbs onto: pulled from
+        // under his feet, it would leave him standing in the air.
+        const bool climbing = tmClimbL->enabled() || tmClimbR->enabled();
+        if (!climbing && holdsItem(r, f)) {
             NoshaHeld = true;
             imField->bitmap().draw((f - 1) * kCellSize, (r - 1) * kCellSize, imEmpty->bitmap());
             NoshaLayer->setTag(Cells(r, f));

@@ -116,7 +116,7 @@ bool running(const tk::Timer* timer) {
 
 } // namespace
 
-std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
+std::vector<std::string> checkInvariants(int itemsLeft) {
     std::vector<std::string> bad;
     auto fail = [&bad](const std::string& text) { bad.push_back(text); };
 
@@ -171,9 +171,9 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
         const tk::FloatRect want = heroRect(ManCol, ManRow);
         if (!(ManLayer->location() == want))
             fail("hero layer at " + rectText(ManLayer->location()) + ", his cell gives " + rectText(want));
-        if (strict && Cells.at(ManRow + 1, ManCol) == kEmpty)
+        if (Cells.at(ManRow + 1, ManCol) == kEmpty)
             fail("hero at rest over an empty cell");
-        if (NoshaHeld && strict) {
+        if (NoshaHeld) {
             if (!NoshaLayer->visible())
                 fail("carrying with the carried item hidden");
             else if (!(NoshaLayer->location() == carryRect(ManLayer->location(), Facing)))
