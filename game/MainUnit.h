@@ -90,6 +90,14 @@ extern tk::FloatRect ManStartRect;
 extern tk::FloatRect NoshaStartRect;
 extern tk::FloatRect ExploStartRect;
 
+// A climb, a step-down or a fall runs: it shows its own pictures of the hero.
+bool HeroInMotion();
+// When a move ends in a game won or lost, the hero takes the outcome's pose
+// again: the win pose or his back.
+void ShowOutcomePose();
+// The clock has run out on this game.
+bool GameLost();
+
 // The column in front of the hero: one to the side he faces.
 int FrontColumn();
 

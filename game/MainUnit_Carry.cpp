@@ -68,7 +68,9 @@ void TfmMain::mmPickUpClick(tk::Component*) {
             SettleAndRedraw();
             NoshaHeld = false;
         } else if (r >= 2 && !frontEmpty && aboveEmpty) {
-            ShowOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
+            // Set down during a climb, the climb keeps its own pictures.
+            if (!HeroInMotion())
+                ShowOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
             Cells(r - 1, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
             tmMove->setInterval(70);
@@ -102,7 +104,9 @@ void TfmMain::btAltPickUpClick(tk::Component*) {
 }
 
 void TfmMain::tmReturnTimer(tk::Component*) {
-    ShowOnMan(StandingPicture(Facing, false));
+    // A move under way ends in its own standing picture.
+    if (!HeroInMotion())
+        ShowOnMan(StandingPicture(Facing, false));
     tmReturn->setEnabled(false);
     HideWord();
     tmReturn->setInterval(400);

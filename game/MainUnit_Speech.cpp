@@ -30,11 +30,6 @@ const std::array<Word, 9> kWords{{
     {"Bibabobu", &TDLLForm::imBibabobur, &TDLLForm::imBibabobuL},
 }};
 
-// The time-up leaves the clock at zero until the next game sets it again.
-bool GameLost() {
-    return fmMain->lbTime->visible() && TimeMin == 0 && TimeSec == 0 && TimeTenths == 0;
-}
-
 } // namespace
 
 void TfmMain::btSayClick(tk::Component*) {
@@ -42,8 +37,10 @@ void TfmMain::btSayClick(tk::Component*) {
     // must not start a second outcome.
     if (imYouWintxt->visible() || GameLost())
         return;
-    // He looks at the player while he speaks.
-    ManLayer->setBitmap(DLLForm->imFace->bitmap());
+    // He looks at the player while he speaks, unless a climb, a step-down or
+    // a fall shows its own picture.
+    if (!HeroInMotion())
+        ManLayer->setBitmap(DLLForm->imFace->bitmap());
     // Each smash counts one towards the goal.
     pbDestruct->setPosition(pbDestruct->position() + 1);
     // The goal reached, the clock stops and the game is won.
@@ -81,7 +78,9 @@ void TfmMain::btYouWinClick(tk::Component*) {
     // The main window takes no more input until the win dialog.
     setEnabled(false);
     imYouWintxt->setVisible(true);
-    ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
+    // A move under way shows the pose when it ends.
+    if (!HeroInMotion())
+        ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
     // Low in the field the pose would stand behind the explosion.
     if (ManRow >= 4 && ManRow <= 7)
         ManLayer->bringToFront();

@@ -46,3 +46,45 @@ TEST_F(OverlapTest, ALiftDuringAClimbLeavesHimOnWhatHeClimbs) {
             EXPECT_EQ(cellsText(), before);
         }
 }
+
+// The word after a smash, said while the hero climbs, steps down or floats
+// down: the move keeps its pictures, the word still counts and shows.
+TEST_F(OverlapTest, ASmashEndingDuringAMoveLeavesTheMoveItsPictures) {
+    const Rows field = {"............", "............", "............", ".....H1.....",
+                        ".....11.....", ".....11.....", ".....11.....", ".....11....."};
+    struct Case {
+        const char* name;
+        Byte facing;
+        int key;
+        int lasts; // ms until the move is over
+        int colAfter, rowAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a fall", kFacingLeft, Qt::Key_Left, 560 + 16 * 140, 5, 8},
+        {"a step-down", kFacingRight, Qt::Key_Down, 750, 6, 5},
+        {"a climb", kFacingRight, Qt::Key_Up, 1000, 7, 3},
+    };
+    for (const Case& c : cases)
+        for (int at = 10; at < c.lasts; at += 130) {
+            context = std::string(c.name) + ", the word " + std::to_string(at) + " ms in";
+            SCOPED_TRACE(context);
+            arrange(field, c.facing);
+            tktest::pressKey(c.key);
+            ASSERT_TRUE(run(at));
+            if (fmMain->tmMove->enabled())
+                continue; // still walking towards the edge
+            // The end of an explosion, without the item that smashed.
+            --smashBase;
+            ++itemsLeft;
+            fmMain->btSay->click();
+            EXPECT_TRUE(fmMain->imWord->visible());
+            EXPECT_EQ(fmMain->pbDestruct->position(), 1);
+            ASSERT_TRUE(holds());
+            ASSERT_TRUE(run(c.lasts + 2000));
+            EXPECT_EQ(ManCol, c.colAfter);
+            EXPECT_EQ(ManRow, c.rowAfter);
+            EXPECT_TRUE(shows(*ManLayer, standingSprite(c.facing, false)))
+                << "shows " << overlaptest::heroPictureName();
+            fmMain->tmLookAtMe->setEnabled(false);
+        }
+}

@@ -97,6 +97,8 @@ void OverlapTest::TearDown() {
 }
 
 void OverlapTest::arrange(const fieldtest::Rows& rows, Byte facing, Byte carried) {
+    // A level start first ends whatever the case before left running.
+    startLevel(untimedGame);
     fieldtest::arrange(rows, facing, carried);
     SettleAndRedraw();
     DestroyGoal = 255;

@@ -20,8 +20,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The field and the hero on it; the goal is put out of reach and the items
-    // in play are counted from here on.
+    // A new untimed level on the given field, the hero on it; the goal is put
+    // out of reach and the items in play are counted from here on.
     void arrange(const fieldtest::Rows& rows, Byte facing, Byte carried = 0);
     // A timed game with `tenths` left on the clock, running.
     void runClock(int tenths);
