@@ -32,6 +32,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     // An action still running from the last game must not run on into this
     // one: its ticks would move the hero or write cells of the new field.
     StopActions();
+    m.StopReturn();
 
     // The progress bar counts this level's smashes up to its goal.
     m.pbDestruct->setMax(DestroyGoal);

@@ -78,6 +78,11 @@ void TfmMain::btLayersClick(tk::Component*) {
     imField->changed();
 }
 
+void TfmMain::StopReturn() {
+    tmReturn->setEnabled(false);
+    tmReturn->setInterval(400);
+}
+
 void TfmMain::setActionCommandsEnabled(bool enabled) {
     for (tk::MenuItem* item : {mmPickUp, mmUp, mmBTLeft, mmBTRight, mmDown})
         item->setEnabled(enabled);

@@ -70,6 +70,10 @@ public:
     void imFieldClick(tk::Component* Sender) override;
     void FormCloseQuery(tk::Component* Sender, bool& CanClose) override;
 
+    // Stops the return to the standing picture; a word may have lengthened
+    // it, and the next pose lasts 400 ms again.
+    void StopReturn();
+
     // The five action commands that the input lock and the pause switch together.
     void setActionCommandsEnabled(bool enabled);
 };

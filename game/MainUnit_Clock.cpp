@@ -47,7 +47,7 @@ void TfmMain::tmTimeTimer(tk::Component*) {
         if (!HeroInMotion())
             ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
         // A pending return to the standing pose would hide the back.
-        tmReturn->setEnabled(false);
+        StopReturn();
         fmLoser->show();
         return;
     }

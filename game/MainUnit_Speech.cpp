@@ -89,7 +89,7 @@ void TfmMain::btYouWinClick(tk::Component*) {
     // Locked until the win dialog comes.
     mmEnabler->click();
     // The dialog comes after a pause, and no return to the standing pose before it.
-    tmReturn->setEnabled(false);
+    StopReturn();
     tmWaitFor->setEnabled(true);
 }
 

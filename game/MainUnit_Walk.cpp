@@ -9,7 +9,7 @@ namespace {
 bool ArrowMayAct(TfmMain& m) {
     HideWord();
     if (m.tmReturn->enabled())
-        m.tmReturn->setEnabled(false);
+        m.StopReturn();
     if (HeroBusy())
         return false;
     StepCount = 0;

@@ -73,10 +73,7 @@ TEST_F(OverlapTest, ASmashEndingDuringAMoveLeavesTheMoveItsPictures) {
             ASSERT_TRUE(run(at));
             if (fmMain->tmMove->enabled())
                 continue; // still walking towards the edge
-            // The end of an explosion, without the item that smashed.
-            --smashBase;
-            ++itemsLeft;
-            fmMain->btSay->click();
+            sayWord();
             EXPECT_TRUE(fmMain->imWord->visible());
             EXPECT_EQ(fmMain->pbDestruct->position(), 1);
             ASSERT_TRUE(holds());
@@ -87,4 +84,39 @@ TEST_F(OverlapTest, ASmashEndingDuringAMoveLeavesTheMoveItsPictures) {
                 << "shows " << overlaptest::heroPictureName();
             fmMain->tmLookAtMe->setEnabled(false);
         }
+}
+
+// A word lengthens the return to standing; whatever stops the return early
+// leaves the next pose its 400 ms.
+TEST_F(OverlapTest, AWordCutShortLeavesTheNextPoseItsOwnLength) {
+    const Rows field = {"............", "............", "............", "............",
+                        "............", "............", "............", "..........H."};
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const std::vector<Case> cases = {
+        {"an arrow key", [] { tktest::pressKey(Qt::Key_Right); }},
+        {"a new level", [this, &field] { arrange(field, kFacingLeft); }},
+    };
+    for (const Case& c : cases) {
+        context = c.name;
+        SCOPED_TRACE(context);
+        arrange(field, kFacingLeft);
+        sayWord();
+        ASSERT_TRUE(fmMain->tmReturn->enabled());
+        ASSERT_GT(fmMain->tmReturn->interval(), 400);
+        ASSERT_TRUE(run(100));
+        c.stop();
+        EXPECT_FALSE(fmMain->tmReturn->enabled());
+
+        // In the same level: set down in front, then the carrying picture for 400 ms.
+        rearrange(field, kFacingLeft, 3);
+        tktest::pressKey(Qt::Key_Space);
+        ASSERT_FALSE(NoshaHeld);
+        ASSERT_TRUE(run(399));
+        EXPECT_TRUE(shows(*ManLayer, fmAnim->CarryLeftFrame2)) << overlaptest::heroPictureName();
+        ASSERT_TRUE(run(1));
+        EXPECT_TRUE(shows(*ManLayer, fmAnim->imLeftB)) << overlaptest::heroPictureName();
+    }
 }

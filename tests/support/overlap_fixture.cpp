@@ -109,6 +109,18 @@ void OverlapTest::arrange(const fieldtest::Rows& rows, Byte facing, Byte carried
     climbing_ = stepping_ = climbEndedInStep_ = stepEndedInClimb_ = false;
 }
 
+void OverlapTest::rearrange(const fieldtest::Rows& rows, Byte facing, Byte carried) {
+    fieldtest::arrange(rows, facing, carried);
+    SettleAndRedraw();
+    itemsLeft = Cells.count() + (carried ? 1 : 0) + (smashes->count() - smashBase);
+}
+
+void OverlapTest::sayWord() {
+    --smashBase;
+    ++itemsLeft;
+    fmMain->btSay->click();
+}
+
 void OverlapTest::runClock(int tenths) {
     TimeMin = tenths / 600;
     TimeSec = tenths / 10 % 60;

@@ -23,6 +23,11 @@ protected:
     // A new untimed level on the given field, the hero on it; the goal is put
     // out of reach and the items in play are counted from here on.
     void arrange(const fieldtest::Rows& rows, Byte facing, Byte carried = 0);
+    // The same level on another field: the count of smashes goes on.
+    void rearrange(const fieldtest::Rows& rows, Byte facing, Byte carried = 0);
+    // The end of an explosion (the word, or the win), as if an item had
+    // smashed unseen.
+    void sayWord();
     // A timed game with `tenths` left on the clock, running.
     void runClock(int tenths);
 
