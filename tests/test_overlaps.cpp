@@ -120,3 +120,79 @@ TEST_F(OverlapTest, AWordCutShortLeavesTheNextPoseItsOwnLength) {
         EXPECT_TRUE(shows(*ManLayer, fmAnim->imLeftB)) << overlaptest::heroPictureName();
     }
 }
+
+namespace {
+
+// The column on the field's picture is what Cells hold, cell by cell.
+std::string columnDrawn(int col) {
+    std::string faults;
+    for (int row = 1; row <= kRows; ++row) {
+        const Byte value = Cells(row, col);
+        const tk::ImageView* sprite = value == kEmpty ? fmMain->imEmpty : itemSprite(value);
+        if (fmMain->imField->bitmap().image().copy((col - 1) * 64, (row - 1) * 64, 64, 64) !=
+            sprite->bitmap().image())
+            faults += " row " + std::to_string(row);
+    }
+    return faults;
+}
+
+// No empty cell below an item in the column.
+bool columnSettled(int col) {
+    for (int row = 2; row <= kRows; ++row)
+        if (Cells(row, col) == kEmpty && Cells(row - 1, col) != kEmpty)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A set-down or a landing repaints the whole field while a column slides: the
+// slide's last ticks must not draw that column shifted once more.
+TEST_F(OverlapTest, AColumnSettledDuringItsSlideIsDrawnOnce) {
+    struct Case {
+        const char* name;
+        Rows field;
+        Byte carried;
+        std::vector<int> keys; // pressed at once, the lift last
+        int slidingCol;
+        std::vector<int> thenKeys; // 30 ms after the lift
+    };
+    const std::vector<Case> cases = {
+        {"a set-down on the other side",
+         {"............", "............", "............", "............", "............", "....2.......",
+          "....3.......", "....1H......"},
+         0,
+         {Qt::Key_Space},
+         5,
+         {Qt::Key_Right, Qt::Key_Space}},
+        {"the landing of an item thrown the other way",
+         {"............", "............", "............", "......4.....", "......3.....", ".....H2.....",
+          ".....11.....", ".....11....."},
+         4,
+         {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space},
+         7,
+         {}},
+    };
+    for (const Case& c : cases) {
+        context = c.name;
+        SCOPED_TRACE(context);
+        arrange(c.field, kFacingLeft, c.carried);
+        for (int key : c.keys)
+            tktest::pressKey(key);
+        ASSERT_TRUE(fmMain->tmRebuild->enabled());
+        ASSERT_TRUE(run(30));
+        for (int key : c.thenKeys)
+            tktest::pressKey(key);
+        bool settled = false;
+        while (clock.fireNext(clock.now() + 200)) {
+            ASSERT_TRUE(holds());
+            settled = settled || (fmMain->tmRebuild->enabled() && columnSettled(c.slidingCol));
+            if (settled) {
+                EXPECT_EQ(columnDrawn(c.slidingCol), "") << "at " << clock.now() << " ms";
+            }
+        }
+        EXPECT_FALSE(fmMain->tmRebuild->enabled());
+        EXPECT_EQ(columnDrawn(c.slidingCol), "");
+        EXPECT_TRUE(settled) << "the column was never settled during its slide";
+    }
+}
