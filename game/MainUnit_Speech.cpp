@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Idle animation, speech and win show.
 #include "flow/NewUnit.h"
+#include "flow/SetUnit.h"
 #include "game/AnimUnit.h"
 #include "game/MainUnit_Hero.h"
 #include "media/AnimUn0.h"
@@ -36,6 +37,9 @@ void TfmMain::btSayClick(tk::Component*) {
     // A lost game and a game already won count nothing more: a late smash
     // must not start a second outcome.
     if (imYouWintxt->visible() || GameLost())
+        return;
+    // Under the difficulty dialog the game it belonged to has been given up.
+    if (fmSettings->visible())
         return;
     // He looks at the player while he speaks, unless a climb, a step-down or
     // a fall shows its own picture.

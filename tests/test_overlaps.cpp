@@ -196,3 +196,73 @@ TEST_F(OverlapTest, AColumnSettledDuringItsSlideIsDrawnOnce) {
         EXPECT_TRUE(settled) << "the column was never settled during its slide";
     }
 }
+
+// The winning item thrown, then F2 at once: the explosion ends while the
+// question or the difficulty dialog is up. A smash under the question still
+// counts, since "Нет" goes back to the game; one under the difficulty dialog
+// belongs to a game already given up and is dropped. Either way the new game
+// starts clean and no win dialog of the old one turns up.
+TEST_F(OverlapTest, AWinThenANewGameLeavesNothingOfTheWonGame) {
+    // On a tower of three beside an empty column, the item in his hands.
+    const Rows field = {"............", "............", "............", "............",
+                        ".....H......", ".....1......", ".....1......", ".....1......"};
+    struct Case {
+        const char* name;
+        int question;  // ms with the question up (the smash ends 960 ms after the throw)
+        bool yes;      // the answer
+        int dialog;    // ms with the difficulty dialog up
+        bool wonFirst; // the win show had begun when the answer came
+    };
+    const std::vector<Case> cases = {
+        {"answered at once, the smash ends under the difficulty dialog", 50, true, 3000, false},
+        {"the smash ends under the question, then Да", 1500, true, 500, true},
+        {"the win dialog is up under the question, then Да", 7000, true, 500, true},
+        {"the smash ends under the question, then Нет", 1500, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        context = c.name;
+        SCOPED_TRACE(context);
+        arrange(field, kFacingLeft, 2);
+        DestroyGoal = 1;
+        fmMain->pbDestruct->setMax(1);
+        tktest::pressKey(Qt::Key_Space); // thrown: it falls three rows
+        ASSERT_TRUE(run(20));
+        tktest::pressKey(Qt::Key_F2);
+        ASSERT_TRUE(fmNewGm->visible());
+        ASSERT_TRUE(run(c.question));
+        EXPECT_EQ(fmMain->imYouWintxt->visible(), c.wonFirst);
+
+        if (!c.yes) {
+            fmNewGm->bbNo->click();
+            ASSERT_TRUE(holds());
+            EXPECT_FALSE(fmMain->enabled()) << "the win show goes on";
+            ASSERT_TRUE(run(6000));
+            EXPECT_TRUE(fmWinner->visible());
+            EXPECT_TRUE(shows(*ManLayer, DLLForm->imYouWin));
+            answerSettings([](TfmSettings& d) { overlaptest::untimedGame(d); });
+            fmWinner->bbYes->click();
+        } else {
+            answerSettings([this, &c](TfmSettings& d) {
+                advance(c.dialog); // the dialog's loop delivers the ticks
+                overlaptest::untimedGame(d);
+            });
+            fmNewGm->bbYes->click();
+        }
+
+        // A fresh game that takes keys at once; nothing of the old one follows.
+        countAfresh();
+        ASSERT_TRUE(holds());
+        EXPECT_TRUE(fmMain->enabled());
+        EXPECT_FALSE(fmMain->imYouWintxt->visible());
+        EXPECT_FALSE(fmWinner->visible());
+        EXPECT_FALSE(fmNewGm->visible());
+        EXPECT_EQ(fmMain->pbDestruct->position(), 0);
+        EXPECT_TRUE(fmMain->mmEnabler->checked());
+        EXPECT_TRUE(fmMain->mmBTRight->enabled());
+        tktest::pressKey(Qt::Key_Right);
+        EXPECT_EQ(Facing, kFacingRight) << "the keys reach the new game";
+        ASSERT_TRUE(run(8000));
+        EXPECT_FALSE(fmWinner->visible());
+        EXPECT_TRUE(fmMain->enabled());
+    }
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/field_fixture.h"
 
+#include "flow/ExUnit.h"
+#include "flow/NwGmUnit.h"
 #include "game/MainUnit_Hero.h"
 
 #include <sstream>
@@ -153,8 +155,10 @@ std::vector<std::string> checkInvariants(int itemsLeft) {
                  " carried + " + std::to_string(falling) + " falling, expected " + std::to_string(itemsLeft));
     }
 
-    // The lock is taken only by the step-down, the fall and the win show.
-    const bool lockTaken = running(m.tmDown) || running(m.tmFly) || running(m.tmWaitFor);
+    // The lock is taken only by the step-down, the fall, the win show and a
+    // question over an untimed game.
+    const bool lockTaken = running(m.tmDown) || running(m.tmFly) || running(m.tmWaitFor) ||
+                           fmNewGm->visible() || fmExit->visible();
     if (!lockTaken && !m.mmEnabler->checked())
         fail("the input lock is on with no step-down, fall or win show running");
     if (!lockTaken && !m.pnPause->visible()) {

@@ -104,7 +104,12 @@ void OverlapTest::arrange(const fieldtest::Rows& rows, Byte facing, Byte carried
     DestroyGoal = 255;
     fmMain->pbDestruct->setMax(DestroyGoal);
     fmMain->pbDestruct->setPosition(0);
-    itemsLeft = Cells.count() + (carried ? 1 : 0);
+    countAfresh();
+    itemsLeft += carried ? 1 : 0;
+}
+
+void OverlapTest::countAfresh() {
+    itemsLeft = Cells.count();
     smashBase = smashes->count();
     climbing_ = stepping_ = climbEndedInStep_ = stepEndedInClimb_ = false;
 }

@@ -23,6 +23,9 @@ protected:
     // A new untimed level on the given field, the hero on it; the goal is put
     // out of reach and the items in play are counted from here on.
     void arrange(const fieldtest::Rows& rows, Byte facing, Byte carried = 0);
+    // Counts the items in play and the smashes from here on (after a level
+    // start that the test did not make through arrange).
+    void countAfresh();
     // The same level on another field: the count of smashes goes on.
     void rearrange(const fieldtest::Rows& rows, Byte facing, Byte carried = 0);
     // The end of an explosion (the word, or the win), as if an item had
