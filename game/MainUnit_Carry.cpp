@@ -104,9 +104,10 @@ void TfmMain::btAltPickUpClick(tk::Component*) {
 }
 
 void TfmMain::tmReturnTimer(tk::Component*) {
-    // A move under way ends in its own standing picture.
+    // A move under way ends in its own standing picture. An item lifted
+    // while the word was said stays in his hands.
     if (!HeroInMotion())
-        ShowOnMan(StandingPicture(Facing, false));
+        ShowOnMan(StandingPicture(Facing, Carrying()));
     tmReturn->setEnabled(false);
     HideWord();
     tmReturn->setInterval(400);
