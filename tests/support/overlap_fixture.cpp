@@ -99,6 +99,9 @@ void OverlapTest::TearDown() {
 void OverlapTest::arrange(const fieldtest::Rows& rows, Byte facing, Byte carried) {
     // A level start first ends whatever the case before left running.
     startLevel(untimedGame);
+    // Untimed: no clock on screen, whatever the case before showed.
+    fmMain->tmTime->setEnabled(false);
+    fmMain->lbTime->setVisible(false);
     fieldtest::arrange(rows, facing, carried);
     SettleAndRedraw();
     DestroyGoal = 255;
