@@ -98,8 +98,9 @@ void TfmMain::btYouWinClick(tk::Component*) {
 }
 
 void TfmMain::tmLookAtMeTimer(tk::Component*) {
-    // The idle show is for an empty-handed hero on the top row of a game still on.
-    if (ManRow != 1 || imYouWintxt->visible() || (NoshaHeld && PickUpMode)) {
+    // The idle show is for an empty-handed hero on the top row of a game still
+    // on: a lost game shows his back, as a won one its pose.
+    if (ManRow != 1 || imYouWintxt->visible() || GameLost() || (NoshaHeld && PickUpMode)) {
         tmLookAtMe->setEnabled(false);
         return;
     }
