@@ -156,8 +156,12 @@ protected:
             alarm->disarm();
         later.clear();
         arrange(field.rows, field.facing, field.carried);
-        if (field.idle)
+        // The idle turn about to begin, so that it meets whatever comes.
+        if (field.idle) {
+            LookPhase = 0;
+            fmMain->tmLookAtMe->setInterval(100);
             fmMain->tmLookAtMe->setEnabled(true);
+        }
     }
 
     // Runs until nothing is left running (at most `maxMs`), checking throughout.
@@ -165,7 +169,8 @@ protected:
         for (qint64 waited = 0; waited < maxMs && busy(later); waited += 50)
             if (!run(50))
                 return false;
-        if (!run(300))
+        // Long enough for a turn of the idle animation, too.
+        if (!run(fmMain->tmLookAtMe->enabled() ? 1500 : 300))
             return false;
         EXPECT_FALSE(busy(later)) << context << ": still running after " << maxMs << " ms";
         return !busy(later);
@@ -245,6 +250,23 @@ TEST_F(PairTest, CarryingOnATowerBesideAGap) {
                       3,
                       false};
     pairs(field, keys(), both());
+}
+
+// Carrying on the floor before a single item: a climb with the item, a
+// set-down on top of it, a set-down into the free cell behind him.
+TEST_F(PairTest, CarryingOnTheFloor) {
+    const Field field{"carrying on the floor",
+                      {"............", "............", "............", "............", "............",
+                       "............", "............", "...1H......."},
+                      kFacingLeft,
+                      2,
+                      false};
+    std::vector<Starter> firsts = keys();
+    firsts.push_back({"Right Space", [](PairTest& t) {
+                          key(t, Qt::Key_Right);
+                          key(t, Qt::Key_Space);
+                      }});
+    pairs(field, firsts, both());
 }
 
 // On the top row, where the idle animation runs.
