@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two actions at once, as a player gets them by pressing a key at the wrong
 // moment: each case here once left the hero or the game in a state that
 // neither action allows alone.
@@ -22,12 +23,22 @@ TEST_F(OverlapTest, ALiftDuringAClimbLeavesHimOnWhatHeClimbs) {
         Rows field;
     };
     const std::vector<Case> cases = {
-        {"onto a single item",
-         {"............", "............", "............", "............", "............", "............",
-          "............", "....1H......"}},
-        {"onto the lowest of two",
-         {"............", "............", "............", "............", "............", "............",
-          "....2.......", "....1H......"}},
+        {"onto a single item", "............\n"
+                               "............\n"
+                               "............\n"
+                               "............\n"
+                               "............\n"
+                               "............\n"
+                               "............\n"
+                               "....1H......\n"},
+        {"onto the lowest of two", "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "....2.......\n"
+                                   "....1H......\n"},
     };
     for (const Case& c : cases)
         for (int at : {0, 150, 350, 550, 750, 950}) {
@@ -50,8 +61,14 @@ TEST_F(OverlapTest, ALiftDuringAClimbLeavesHimOnWhatHeClimbs) {
 // The word after a smash, said while the hero climbs, steps down or floats
 // down: the move keeps its pictures, the word still counts and shows.
 TEST_F(OverlapTest, ASmashEndingDuringAMoveLeavesTheMoveItsPictures) {
-    const Rows field = {"............", "............", "............", ".....H1.....",
-                        ".....11.....", ".....11.....", ".....11.....", ".....11....."};
+    const Rows field = "............\n"
+                       "............\n"
+                       "............\n"
+                       ".....H1.....\n"
+                       ".....11.....\n"
+                       ".....11.....\n"
+                       ".....11.....\n"
+                       ".....11.....\n";
     struct Case {
         const char* name;
         Byte facing;
@@ -89,8 +106,14 @@ TEST_F(OverlapTest, ASmashEndingDuringAMoveLeavesTheMoveItsPictures) {
 // A word lengthens the return to standing; whatever stops the return early
 // leaves the next pose its 400 ms.
 TEST_F(OverlapTest, AWordCutShortLeavesTheNextPoseItsOwnLength) {
-    const Rows field = {"............", "............", "............", "............",
-                        "............", "............", "............", "..........H."};
+    const Rows field = "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "..........H.\n";
     struct Case {
         const char* name;
         std::function<void()> stop;
@@ -159,15 +182,27 @@ TEST_F(OverlapTest, AColumnSettledDuringItsSlideIsDrawnOnce) {
     };
     const std::vector<Case> cases = {
         {"a set-down on the other side",
-         {"............", "............", "............", "............", "............", "....2.......",
-          "....3.......", "....1H......"},
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "............\n"
+         "....2.......\n"
+         "....3.......\n"
+         "....1H......\n",
          0,
          {Qt::Key_Space},
          5,
          {Qt::Key_Right, Qt::Key_Space}},
         {"the landing of an item thrown the other way",
-         {"............", "............", "............", "......4.....", "......3.....", ".....H2.....",
-          ".....11.....", ".....11....."},
+         "............\n"
+         "............\n"
+         "............\n"
+         "......4.....\n"
+         "......3.....\n"
+         ".....H2.....\n"
+         ".....11.....\n"
+         ".....11.....\n",
          4,
          {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space},
          7,
@@ -204,8 +239,14 @@ TEST_F(OverlapTest, AColumnSettledDuringItsSlideIsDrawnOnce) {
 // starts clean and no win dialog of the old one turns up.
 TEST_F(OverlapTest, AWinThenANewGameLeavesNothingOfTheWonGame) {
     // On a tower of three beside an empty column, the item in his hands.
-    const Rows field = {"............", "............", "............", "............",
-                        ".....H......", ".....1......", ".....1......", ".....1......"};
+    const Rows field = "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       ".....H......\n"
+                       ".....1......\n"
+                       ".....1......\n"
+                       ".....1......\n";
     struct Case {
         const char* name;
         int question;  // ms with the question up (the smash ends 960 ms after the throw)

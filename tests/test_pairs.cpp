@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every two things that can happen at once: one action is started, and the
 // other at every tick of the first; after every handler the field, the hero's
 // cell, layer and picture, the carried item, the count, the lock and the
@@ -233,22 +234,30 @@ protected:
 // off into.
 TEST_F(PairTest, OnATowerEmptyHanded) {
     const Field field{"on a tower",
-                      {"............", "............", "............", "....2.......", "....1H......",
-                       "....11......", "....11......", "....11......"},
-                      kFacingLeft,
-                      0,
-                      false};
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "....2.......\n"
+                      "....1H......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n",
+                      kFacingLeft, 0, false};
     pairs(field, keys(), both());
 }
 
 // Carrying on a tower beside an empty column: a throw from there smashes.
 TEST_F(PairTest, CarryingOnATowerBesideAGap) {
     const Field field{"carrying beside a gap",
-                      {"............", "............", "............", "............", "....1H......",
-                       "....11......", "....11......", "....11......"},
-                      kFacingRight,
-                      3,
-                      false};
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "....1H......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n",
+                      kFacingRight, 3, false};
     pairs(field, keys(), both());
 }
 
@@ -256,11 +265,15 @@ TEST_F(PairTest, CarryingOnATowerBesideAGap) {
 // set-down on top of it, a set-down into the free cell behind him.
 TEST_F(PairTest, CarryingOnTheFloor) {
     const Field field{"carrying on the floor",
-                      {"............", "............", "............", "............", "............",
-                       "............", "............", "...1H......."},
-                      kFacingLeft,
-                      2,
-                      false};
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "...1H.......\n",
+                      kFacingLeft, 2, false};
     std::vector<Starter> firsts = keys();
     firsts.push_back({"Right Space", [](PairTest& t) {
                           key(t, Qt::Key_Right);
@@ -272,22 +285,30 @@ TEST_F(PairTest, CarryingOnTheFloor) {
 // On the top row, where the idle animation runs.
 TEST_F(PairTest, OnTheTopRow) {
     const Field field{"on the top row",
-                      {"....1H......", "....11......", "....11......", "....11......", "....11......",
-                       "....11......", "....11......", "....11......"},
-                      kFacingLeft,
-                      0,
-                      true};
+                      "....1H......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n",
+                      kFacingLeft, 0, true};
     pairs(field, keys(), both());
 }
 
 // The events that run on by themselves, each with every key and event after it.
 TEST_F(PairTest, EventsFirst) {
     const Field field{"events first",
-                      {"............", "............", "............", "....2.......", "....1H......",
-                       "....11......", "....11......", "....11......"},
-                      kFacingLeft,
-                      0,
-                      false};
+                      "............\n"
+                      "............\n"
+                      "............\n"
+                      "....2.......\n"
+                      "....1H......\n"
+                      "....11......\n"
+                      "....11......\n"
+                      "....11......\n",
+                      kFacingLeft, 0, false};
     const std::vector<Starter> all = events();
     pairs(field, {all[0], all[1], all[2], all[3]}, both());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The winning item thrown, then a new game asked for at once, in a real
 // window. tests/realwindow/winnewgame.sh plays it with the keyboard twice:
 // once the smash ends under the new-game question, once under the difficulty
@@ -5,10 +6,10 @@
 // it saw: each new game must take keys at once, and no win dialog of the game
 // before may turn up. On the offscreen platform there is nothing to play.
 
+#include "Program.h"
 #include "flow/NewUnit.h"
 #include "flow/SetUnit.h"
 #include "game/MainUnit.h"
-#include "game/Program.h"
 #include "media/DLLFrm.h"
 #include "tests/support/field_fixture.h"
 
@@ -34,10 +35,14 @@ TEST(WinNewGameWindow, NothingOfAWonGameReachesTheNextOne) {
 
     // On a three-item tower, an item before him, nothing on his right: lift
     // it, turn round and let it fall three rows.
-    const fieldtest::Rows rows = {
-        "............", "............", "............", "............",
-        "....1H......", "....11......", "....11......", "....11......",
-    };
+    const fieldtest::Rows rows = "............\n"
+                                 "............\n"
+                                 "............\n"
+                                 "............\n"
+                                 "....1H......\n"
+                                 "....11......\n"
+                                 "....11......\n"
+                                 "....11......\n";
     tk::Application& app = tk::Application::instance();
     app.setTitle(QStringLiteral("Крушилон"));
     Randomize();

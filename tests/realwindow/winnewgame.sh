@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The winning item of an "Экспресс-игра" thrown, then F2 at once, twice over,
 # in a real window (test_winnewgame_window lays the fields out and watches).
 # The first time the question stays up until the smash has ended under it,

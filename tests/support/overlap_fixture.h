@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two things at once: a game on the virtual clock whose handlers are run one
 // at a time, with every invariant checked after each, including what picture
