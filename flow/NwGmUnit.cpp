@@ -21,7 +21,10 @@ void TfmNewGm::bbNoClick(tk::Component*) {
 
 void BackToMainWindow(tk::Form& dialog) {
     dialog.close();
-    fmMain->setEnabled(true);
+    // A game won or lost while the question was up keeps its outcome: its
+    // dialog comes over the disabled window.
+    if (!fmMain->imYouWintxt->visible() && !GameLost())
+        fmMain->setEnabled(true);
     if (!fmMain->lbTime->visible())
         fmMain->mmEnabler->click();
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/AnimUnit.h"
 
+#include "flow/ExUnit.h"
+#include "flow/LoseUnit.h"
+#include "flow/NewUnit.h"
+#include "flow/NwGmUnit.h"
 #include "flow/SetUnit.h"
 #include "game/MainUnit_Hero.h"
 #include "game/Vars.h"
@@ -30,8 +34,16 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     fmSettings->showModal();
 
     // An action still running from the last game must not run on into this
-    // one: its ticks would move the hero or write cells of the new field.
+    // one: its ticks would move the hero or write cells of the new field. Nor
+    // may its win show: the win dialog would turn up over the new game.
     StopActions();
+    m.StopReturn();
+    // The old game's outcome and questions go with it; the new one takes keys.
+    for (tk::Form* dialog : {static_cast<tk::Form*>(fmWinner), static_cast<tk::Form*>(fmLoser),
+                             static_cast<tk::Form*>(fmNewGm), static_cast<tk::Form*>(fmExit)})
+        if (dialog && dialog->visible())
+            dialog->hide();
+    m.setEnabled(true);
 
     // The progress bar counts this level's smashes up to its goal.
     m.pbDestruct->setMax(DestroyGoal);

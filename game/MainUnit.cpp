@@ -2,6 +2,7 @@
 #include "game/MainUnit.h"
 
 #include "game/MainUnit_Hero.h"
+#include "media/DLLFrm.h"
 #include "toolkit/help.h"
 #include "toolkit/screen.h"
 
@@ -77,6 +78,11 @@ void TfmMain::btLayersClick(tk::Component*) {
     imField->changed();
 }
 
+void TfmMain::StopReturn() {
+    tmReturn->setEnabled(false);
+    tmReturn->setInterval(400);
+}
+
 void TfmMain::setActionCommandsEnabled(bool enabled) {
     for (tk::MenuItem* item : {mmPickUp, mmUp, mmBTLeft, mmBTRight, mmDown})
         item->setEnabled(enabled);
@@ -121,6 +127,18 @@ void SettleCells() {
                     Cells(k, c) = Cells(k - 1, c);
                 Cells(1, c) = kEmpty;
             }
+}
+
+bool HeroInMotion() {
+    const TfmMain& m = *fmMain;
+    return m.tmClimbL->enabled() || m.tmClimbR->enabled() || m.tmDown->enabled() || m.tmFly->enabled();
+}
+
+void ShowOutcomePose() {
+    if (fmMain->imYouWintxt->visible())
+        ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
+    else if (GameLost())
+        ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
 }
 
 int FrontColumn() {

@@ -70,6 +70,10 @@ public:
     void imFieldClick(tk::Component* Sender) override;
     void FormCloseQuery(tk::Component* Sender, bool& CanClose) override;
 
+    // Stops the return to the standing picture; a word may have lengthened
+    // it, and the next pose lasts 400 ms again.
+    void StopReturn();
+
     // The five action commands that the input lock and the pause switch together.
     void setActionCommandsEnabled(bool enabled);
 };
@@ -89,6 +93,14 @@ extern tk::FloatRect NoshaRect;
 extern tk::FloatRect ManStartRect;
 extern tk::FloatRect NoshaStartRect;
 extern tk::FloatRect ExploStartRect;
+
+// A climb, a step-down or a fall runs: it shows its own pictures of the hero.
+bool HeroInMotion();
+// When a move ends in a game won or lost, the hero takes the outcome's pose
+// again: the win pose or his back.
+void ShowOutcomePose();
+// The clock has run out on this game.
+bool GameLost();
 
 // The column in front of the hero: one to the side he faces.
 int FrontColumn();

@@ -31,7 +31,10 @@ void TfmMain::mmPickUpClick(tk::Component*) {
     const int r = ManRow;
 
     if (PickUpMode && !NoshaHeld) {
-        if (holdsItem(r, f)) {
+        // Climbing, the item in front is the one he climbs onto: pulled from
+        // under his feet, it would leave him standing in the air.
+        const bool climbing = tmClimbL->enabled() || tmClimbR->enabled();
+        if (!climbing && holdsItem(r, f)) {
             NoshaHeld = true;
             imField->bitmap().draw((f - 1) * kCellSize, (r - 1) * kCellSize, imEmpty->bitmap());
             NoshaLayer->setTag(Cells(r, f));
@@ -65,7 +68,9 @@ void TfmMain::mmPickUpClick(tk::Component*) {
             SettleAndRedraw();
             NoshaHeld = false;
         } else if (r >= 2 && !frontEmpty && aboveEmpty) {
-            ShowOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
+            // Set down during a climb, the climb keeps its own pictures.
+            if (!HeroInMotion())
+                ShowOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
             Cells(r - 1, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
             tmMove->setInterval(70);
@@ -99,7 +104,10 @@ void TfmMain::btAltPickUpClick(tk::Component*) {
 }
 
 void TfmMain::tmReturnTimer(tk::Component*) {
-    ShowOnMan(StandingPicture(Facing, false));
+    // A move under way ends in its own standing picture. An item lifted
+    // while the word was said stays in his hands.
+    if (!HeroInMotion())
+        ShowOnMan(StandingPicture(Facing, Carrying()));
     tmReturn->setEnabled(false);
     HideWord();
     tmReturn->setInterval(400);

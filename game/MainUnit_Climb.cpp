@@ -43,6 +43,8 @@ void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
             BumpRightEdge();
         if (Carrying())
             ShowOnMan(StandingPicture(left ? 0 : 1, true));
+        if (!HeroInMotion())
+            ShowOutcomePose();
         break;
     default:
         break;
@@ -112,6 +114,8 @@ void TfmMain::tmDownTimer(tk::Component*) {
         tmDown->setEnabled(false);
         ManRow = Byte(ManRow + 1);
         mmEnabler->click();
+        if (!HeroInMotion())
+            ShowOutcomePose();
         break;
     default:
         break;
@@ -143,4 +147,5 @@ void TfmMain::tmFlyTimer(tk::Component*) {
     BumpRightEdge();
     BumpLeftEdge();
     mmEnabler->click();
+    ShowOutcomePose();
 }

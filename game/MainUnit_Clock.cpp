@@ -15,6 +15,11 @@ bool TimeLeftIsZero() {
 
 } // namespace
 
+// The time-up leaves the clock at zero until the next game sets it again.
+bool GameLost() {
+    return fmMain->lbTime->visible() && TimeLeftIsZero();
+}
+
 void TfmMain::tmTimeTimer(tk::Component*) {
     // The first tick of a new limit shows the read-out in its running colour.
     if (ClockFresh) {
@@ -38,9 +43,11 @@ void TfmMain::tmTimeTimer(tk::Component*) {
         lbTime->setCaption(QStringLiteral("00:00.0"));
         tmTime->setEnabled(false);
         setEnabled(false);
-        ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
+        // A move under way shows his back when it ends.
+        if (!HeroInMotion())
+            ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
         // A pending return to the standing pose would hide the back.
-        tmReturn->setEnabled(false);
+        StopReturn();
         fmLoser->show();
         return;
     }

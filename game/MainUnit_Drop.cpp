@@ -15,6 +15,14 @@ struct FallingItem {
 };
 FallingItem Falling;
 
+// No empty cell below an item in the column.
+bool ColumnSettled(int col) {
+    for (int row = 2; row <= kRows; ++row)
+        if (Cells.at(row, col) == kEmpty && Cells.at(row - 1, col) != kEmpty)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void TfmMain::btDropLeftClick(tk::Component*) {
@@ -110,7 +118,10 @@ void TfmMain::btFieldrebuildClick(tk::Component*) {
 void TfmMain::tmRebuildTimer(tk::Component*) {
     SetItemDrawMode(tk::DrawMode::Opaque);
     tk::Bitmap32& field = imField->bitmap();
-    for (int b = 1; b <= ManRow - 1; ++b) {
+    // A set-down or a landing may have settled and repainted the column
+    // already: it then stands as the slide would leave it.
+    const int rows = ColumnSettled(DropCol) ? 0 : ManRow - 1;
+    for (int b = 1; b <= rows; ++b) {
         // Outside the grid the accessor answers a value that draws nothing.
         const Byte value = Cells.at(b, DropCol);
         const tk::Bitmap32* picture = value == kEmpty ? &imEmpty->bitmap() : ItemPicture(value);

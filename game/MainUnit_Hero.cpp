@@ -163,6 +163,7 @@ std::span<const ActionTimer> ActionTimers() {
         {&TfmMain::tmFly, false, true},      {&TfmMain::tmDrop, false, false},
         {&TfmMain::tmRebuild, false, false}, {&TfmMain::tmExplo, false, false},
         {&TfmMain::tmReturn, false, false},  {&TfmMain::tmLookAtMe, false, false},
+        {&TfmMain::tmWaitFor, false, false},
     };
     return kTimers;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Idle animation, speech and win show.
 #include "flow/NewUnit.h"
+#include "flow/SetUnit.h"
 #include "game/AnimUnit.h"
 #include "game/MainUnit_Hero.h"
 #include "media/AnimUn0.h"
@@ -30,11 +31,6 @@ const std::array<Word, 9> kWords{{
     {"Bibabobu", &TDLLForm::imBibabobur, &TDLLForm::imBibabobuL},
 }};
 
-// The time-up leaves the clock at zero until the next game sets it again.
-bool GameLost() {
-    return fmMain->lbTime->visible() && TimeMin == 0 && TimeSec == 0 && TimeTenths == 0;
-}
-
 } // namespace
 
 void TfmMain::btSayClick(tk::Component*) {
@@ -42,8 +38,13 @@ void TfmMain::btSayClick(tk::Component*) {
     // must not start a second outcome.
     if (imYouWintxt->visible() || GameLost())
         return;
-    // He looks at the player while he speaks.
-    ManLayer->setBitmap(DLLForm->imFace->bitmap());
+    // Under the difficulty dialog the game it belonged to has been given up.
+    if (fmSettings->visible())
+        return;
+    // He looks at the player while he speaks, unless a climb, a step-down or
+    // a fall shows its own picture.
+    if (!HeroInMotion())
+        ManLayer->setBitmap(DLLForm->imFace->bitmap());
     // Each smash counts one towards the goal.
     pbDestruct->setPosition(pbDestruct->position() + 1);
     // The goal reached, the clock stops and the game is won.
@@ -81,7 +82,9 @@ void TfmMain::btYouWinClick(tk::Component*) {
     // The main window takes no more input until the win dialog.
     setEnabled(false);
     imYouWintxt->setVisible(true);
-    ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
+    // A move under way shows the pose when it ends.
+    if (!HeroInMotion())
+        ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
     // Low in the field the pose would stand behind the explosion.
     if (ManRow >= 4 && ManRow <= 7)
         ManLayer->bringToFront();
@@ -90,13 +93,14 @@ void TfmMain::btYouWinClick(tk::Component*) {
     // Locked until the win dialog comes.
     mmEnabler->click();
     // The dialog comes after a pause, and no return to the standing pose before it.
-    tmReturn->setEnabled(false);
+    StopReturn();
     tmWaitFor->setEnabled(true);
 }
 
 void TfmMain::tmLookAtMeTimer(tk::Component*) {
-    // The idle show is for an empty-handed hero on the top row of a game still on.
-    if (ManRow != 1 || imYouWintxt->visible() || (NoshaHeld && PickUpMode)) {
+    // The idle show is for an empty-handed hero on the top row of a game still
+    // on: a lost game shows his back, as a won one its pose.
+    if (ManRow != 1 || imYouWintxt->visible() || GameLost() || (NoshaHeld && PickUpMode)) {
         tmLookAtMe->setEnabled(false);
         return;
     }

@@ -9,7 +9,7 @@ namespace {
 bool ArrowMayAct(TfmMain& m) {
     HideWord();
     if (m.tmReturn->enabled())
-        m.tmReturn->setEnabled(false);
+        m.StopReturn();
     if (HeroBusy())
         return false;
     StepCount = 0;
@@ -83,6 +83,8 @@ void TfmMain::tmMoveTimer(tk::Component*) {
     // On row 8 the floor carries him.
     if (ManRow < kRows && Cells.at(ManRow + 1, ManCol) == kEmpty)
         btDown->click();
+    if (!HeroInMotion())
+        ShowOutcomePose();
 }
 
 void TfmMain::mmLeftClick(tk::Component*) {

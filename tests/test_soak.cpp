@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Random play on the virtual clock: keys at random moments, new levels at
 // random moments, and after every handler the state every action relies on.
-// A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one,
-// KRSHLN_SOAK_STRICT=1 adds the checks of directed tests. KRSHLN_SOAK_GAMES
-// and KRSHLN_SOAK_EVENTS set the number of games (seeds 1 to N) and of
+// A failing run prints its seed; KRSHLN_SOAK_SEED=<n> replays just that one.
+// KRSHLN_SOAK_GAMES and KRSHLN_SOAK_EVENTS set the number of games (seeds 1 to N) and of
 // actions in each, for a long run; without them it is a quick run for CI.
 
 #include "game/AnimUnit.h"
@@ -61,7 +60,6 @@ protected:
     int itemsLeft = 0;
     int smashBase = 0;
     int levels = 0;
-    const bool strict = std::getenv("KRSHLN_SOAK_STRICT") != nullptr;
     std::unique_ptr<fieldtest::SmashCounter> smashes;
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -142,7 +140,7 @@ protected:
 
     // False (and the test failed) when an invariant is broken.
     bool holds(std::uint32_t seed, int action) {
-        const auto faults = fieldtest::checkInvariants(itemsLeft - (smashes->count() - smashBase), strict);
+        const auto faults = fieldtest::checkInvariants(itemsLeft - (smashes->count() - smashBase));
         // Every smashed item is counted once, when its explosion ends or
         // when the next smash cuts it short.
         const int smashed = smashes->count() - smashBase;
@@ -165,6 +163,16 @@ protected:
         return false;
     }
 
+    // Runs the handlers due in the next `ms` one at a time, checking after each.
+    bool advanceChecked(std::uint32_t seed, int action, int ms) {
+        const qint64 end = clock.now() + ms;
+        while (clock.fireNext(end))
+            if (!holds(seed, action))
+                return false;
+        clock.advanceTo(end);
+        return true;
+    }
+
     void run(std::uint32_t seed) {
         rng.seed(seed);
         RandSeed(seed);
@@ -180,10 +188,9 @@ protected:
             int wait = uniform(0, 9) < 8 ? uniform(0, 150) : uniform(150, 3000);
             while (wait > 0) {
                 const int chunk = std::min(wait, uniform(1, 60));
-                advance(chunk);
-                wait -= chunk;
-                if (!holds(seed, action))
+                if (!advanceChecked(seed, action, chunk))
                     return;
+                wait -= chunk;
             }
             if (uniform(0, 99) == 0) {
                 note("new level");
@@ -204,8 +211,7 @@ protected:
                         tktest::pressKey(key);
                         if (!holds(seed, action))
                             return;
-                        advance(uniform(1, 80));
-                        if (!holds(seed, action))
+                        if (!advanceChecked(seed, action, uniform(1, 80)))
                             return;
                     }
                 }
@@ -218,8 +224,7 @@ protected:
                 return;
         }
         // Let everything come to rest, then once more.
-        advance(10000);
-        if (holds(seed, kActionsPerRun + 1))
+        if (advanceChecked(seed, kActionsPerRun + 1, 10000) && holds(seed, kActionsPerRun + 1))
             std::cout << "seed " << seed << ": " << levels << " levels, " << drops.count() << " dropped, "
                       << smashes->count() << " smashed\n";
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/field_fixture.h"
 
+#include "flow/ExUnit.h"
+#include "flow/NwGmUnit.h"
 #include "game/MainUnit_Hero.h"
 
 #include <sstream>
@@ -116,7 +118,7 @@ bool running(const tk::Timer* timer) {
 
 } // namespace
 
-std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
+std::vector<std::string> checkInvariants(int itemsLeft) {
     std::vector<std::string> bad;
     auto fail = [&bad](const std::string& text) { bad.push_back(text); };
 
@@ -153,8 +155,10 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
                  " carried + " + std::to_string(falling) + " falling, expected " + std::to_string(itemsLeft));
     }
 
-    // The lock is taken only by the step-down, the fall and the win show.
-    const bool lockTaken = running(m.tmDown) || running(m.tmFly) || running(m.tmWaitFor);
+    // The lock is taken only by the step-down, the fall, the win show and a
+    // question over an untimed game.
+    const bool lockTaken = running(m.tmDown) || running(m.tmFly) || running(m.tmWaitFor) ||
+                           fmNewGm->visible() || fmExit->visible();
     if (!lockTaken && !m.mmEnabler->checked())
         fail("the input lock is on with no step-down, fall or win show running");
     if (!lockTaken && !m.pnPause->visible()) {
@@ -171,9 +175,9 @@ std::vector<std::string> checkInvariants(int itemsLeft, bool strict) {
         const tk::FloatRect want = heroRect(ManCol, ManRow);
         if (!(ManLayer->location() == want))
             fail("hero layer at " + rectText(ManLayer->location()) + ", his cell gives " + rectText(want));
-        if (strict && Cells.at(ManRow + 1, ManCol) == kEmpty)
+        if (Cells.at(ManRow + 1, ManCol) == kEmpty)
             fail("hero at rest over an empty cell");
-        if (NoshaHeld && strict) {
+        if (NoshaHeld) {
             if (!NoshaLayer->visible())
                 fail("carrying with the carried item hidden");
             else if (!(NoshaLayer->location() == carryRect(ManLayer->location(), Facing)))

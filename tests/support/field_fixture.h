@@ -71,11 +71,9 @@ std::string cellsText();
 
 // What must hold between any two handlers; each violation is one line of text.
 // `itemsLeft` (placed minus smashed so far) is checked against the items in the
-// field, in the hands and falling, unless it is negative. `strict` adds what
-// holds in directed tests but not always in random play: a hero at rest stands
-// on something and shows a carried item at his hands (a lift during a climb
-// takes away what he climbs onto, and leaves the item a cell behind).
-std::vector<std::string> checkInvariants(int itemsLeft = -1, bool strict = true);
+// field, in the hands and falling, unless it is negative. A hero at rest
+// stands on something and shows a carried item at his hands.
+std::vector<std::string> checkInvariants(int itemsLeft = -1);
 
 // Counts the clicks on a hidden button and, with `passOn`, still runs its
 // handler; the button gets its handler back when the counter goes, unless the
