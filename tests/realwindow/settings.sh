@@ -24,19 +24,19 @@ hero_shot() {
 rw_start_x 1024 768
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-[ "$WIDTH" -eq 669 ] && [ "$HEIGHT" -eq 532 ] || fail "dialog ${WIDTH}x${HEIGHT}"
+dialog_size() {
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    [ "$WIDTH" -eq 669 ] && [ "$HEIGHT" -eq 532 ]
+}
+rw_until dialog_size || fail "dialog ${WIDTH}x${HEIGHT}"
 
-# The hero waves: frames 300 ms apart differ, and every other one is the same.
+# The hero waves: a later frame differs from the first.
 hero_shot settings-wave1
-sleep 0.3
-hero_shot settings-wave2
-sleep 0.3
-hero_shot settings-wave3
-changed=$(compare -metric AE "$RW_OUT/settings-wave1-hero.png" "$RW_OUT/settings-wave2-hero.png" null: 2>&1 || true)
-changed2=$(compare -metric AE "$RW_OUT/settings-wave2-hero.png" "$RW_OUT/settings-wave3-hero.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 0 ] || [ "${changed2%% *}" -gt 0 ] || fail "the hero does not wave"
+waved() {
+    hero_shot settings-wave2
+    [ "$(compare -metric AE "$RW_OUT/settings-wave1-hero.png" "$RW_OUT/settings-wave2-hero.png" null: 2>&1 || true)" != 0 ]
+}
+rw_until waved || fail "the hero does not wave"
 
 # "Подробнее..." opens the help viewer; the dialog stays.
 xdotool mousemove $((X + 600)) $((Y + 214)) click 1
@@ -47,7 +47,6 @@ xdotool windowunmap "$help" 2>/dev/null || true
 rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
-sleep 0.3
 rw_activate "$question"
 rw_key Escape
 rw_window_gone "$EXIT" || fail "\"Нет\" left the question up"
