@@ -24,12 +24,14 @@ KRSHLN_CHECK_PACKAGES=(
     build-essential debhelper devscripts lintian
 )
 
-# Runs an apt-get command, waiting for another apt or dpkg to finish first.
+# Runs an apt-get command, waiting for another apt or dpkg to finish first
+# (the package test takes /tmp/krshln-dpkg.lock around its dpkg runs).
 krshln_apt() {
     local sudo=() try
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     for try in 1 2 3 4 5 6; do
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 "$@" && return 0
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" flock -w 600 /tmp/krshln-dpkg.lock \
+            apt-get -o DPkg::Lock::Timeout=300 "$@" && return 0
         [ "$try" -lt 6 ] && echo "apt-get $1 failed; trying again in 20 s" >&2 && sleep 20
     done
     return 1
