@@ -30,13 +30,13 @@ dialog_size() {
 }
 rw_until dialog_size || fail "dialog ${WIDTH}x${HEIGHT}"
 
-# The hero waves: a later frame differs from the first.
+# The hero waves: a later frame differs from the first, and a later one again
+# from that (a dialog merely finishing its first paint changes only once).
 hero_shot settings-wave1
-waved() {
-    hero_shot settings-wave2
-    [ "$(compare -metric AE "$RW_OUT/settings-wave1-hero.png" "$RW_OUT/settings-wave2-hero.png" null: 2>&1 || true)" != 0 ]
-}
-rw_until waved || fail "the hero does not wave"
+differs() { [ "$(compare -metric AE "$RW_OUT/$1-hero.png" "$RW_OUT/$2-hero.png" null: 2>&1 || true)" != 0 ]; }
+waved() { hero_shot "$2" && differs "$1" "$2"; }
+rw_until waved settings-wave1 settings-wave2 || fail "the hero does not wave"
+rw_until waved settings-wave2 settings-wave3 || fail "the hero waved once and stopped"
 
 # "Подробнее..." opens the help viewer; the dialog stays.
 xdotool mousemove $((X + 600)) $((Y + 214)) click 1
