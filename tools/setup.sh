@@ -30,7 +30,7 @@ krshln_apt() {
     local sudo=() try
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     for try in 1 2 3 4 5 6; do
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" flock -w 600 /tmp/krshln-dpkg.lock \
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive flock -w 600 /tmp/krshln-dpkg.lock \
             apt-get -o DPkg::Lock::Timeout=300 "$@" && return 0
         [ "$try" -lt 6 ] && echo "apt-get $1 failed; trying again in 20 s" >&2 && sleep 20
     done
