@@ -11,7 +11,9 @@ KRSHLN_PLAY_PACKAGES=(
     fonts-liberation fonts-dejavu-core fonts-urw-base35
 )
 
-# What the tests, the fuzzers, the format check and the package test take besides.
+# What the tests, the fuzzers, the format check, the package test (it builds the
+# .deb with debhelper and checks it with lintian) and the benchmark script (jq)
+# take besides.
 KRSHLN_CHECK_PACKAGES=(
     git
     libqt6svg6-dev
@@ -22,6 +24,7 @@ KRSHLN_CHECK_PACKAGES=(
     sox espeak-ng
     dpkg-dev file appstream desktop-file-utils
     build-essential debhelper devscripts lintian
+    jq
 )
 
 # Runs an apt-get command, waiting for another apt or dpkg to finish first
