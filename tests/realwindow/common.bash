@@ -16,7 +16,8 @@ RW_BOUND=${KRSHLN_RW_BOUND:-60}
 
 # The game's window titles are matched as UTF-8 whatever the caller's locale:
 # without one, Qt writes the plain title in Latin-1.
-export LC_ALL=C.UTF-8
+unset LC_ALL
+export LANG=C.UTF-8
 
 # rw_until COMMAND...: runs the command every 0.1 s until it succeeds; fails
 # when RW_BOUND seconds pass first.
