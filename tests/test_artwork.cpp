@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picture catalogue under resources/art: every file the forms, the cursor and the icon are built
 // from, with the size, kind and key colours the game relies on; and the generator reproducing them.
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -398,28 +399,201 @@ TEST(Artwork, WalkFramesKeepTheHeroAtOneHeight) {
     }
 }
 
-TEST(Artwork, GeneratorRedrawsEveryFileByteForByte) {
-    const QString generator = QStringLiteral(KRSHLN_BINARY_DIR "/tools/artgen");
-    if (!QFile::exists(generator))
+// Anti-aliased drawing differs by a unit here and there from one processor to the next, so a redrawn
+// picture is held to what the game relies on: its size, its alpha pixel for pixel, its key colours
+// exactly, and every other colour channel within kColourSlack. Returns what is wrong, naming the
+// picture and its worst pixel; empty when the two agree.
+const int kColourSlack = 2;
+
+std::string pictureDifference(const std::string& name, const QImage& madeImage, const QImage& committedImage,
+                              const QSet<QRgb>& keys) {
+    if (madeImage.size() != committedImage.size())
+        return name + ": drawn " + std::to_string(madeImage.width()) + "x" +
+               std::to_string(madeImage.height()) + ", committed " + std::to_string(committedImage.width()) +
+               "x" + std::to_string(committedImage.height());
+    const QImage made = madeImage.convertToFormat(QImage::Format_ARGB32);
+    const QImage committed = committedImage.convertToFormat(QImage::Format_ARGB32);
+    int bad = 0, worst = -1;
+    QPoint worstAt;
+    std::string why;
+    for (int y = 0; y < made.height(); ++y)
+        for (int x = 0; x < made.width(); ++x) {
+            const QRgb a = made.pixel(x, y), b = committed.pixel(x, y);
+            const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+            // Alpha and key colours are rated above any colour slack so that they are named first.
+            int badness = 0;
+            std::string reason;
+            if (qAlpha(a) != qAlpha(b)) {
+                badness = 2000 + std::abs(qAlpha(a) - qAlpha(b));
+                reason = "alpha";
+            } else if (a != b && (keys.contains(qRgb(qRed(a), qGreen(a), qBlue(a))) ||
+                                  keys.contains(qRgb(qRed(b), qGreen(b), qBlue(b))))) {
+                badness = 1000 + off;
+                reason = "key colour";
+            } else if (off > kColourSlack) {
+                badness = off;
+                reason = "colour";
+            }
+            if (badness == 0)
+                continue;
+            ++bad;
+            if (badness > worst) {
+                worst = badness;
+                worstAt = {x, y};
+                why = reason;
+            }
+        }
+    if (bad == 0)
+        return {};
+    return name + ": " + std::to_string(bad) + " pixels differ, worst " + why + " at (" +
+           std::to_string(worstAt.x()) + "," + std::to_string(worstAt.y()) + "): drawn " +
+           describe(made.pixel(worstAt)) + ", committed " + describe(committed.pixel(worstAt));
+}
+
+QSet<QRgb> keyColours(const Entry& e) {
+    switch (e.kind) {
+    case Kind::Item:
+    case Kind::Plain:
+    case Kind::Banner:
+        return {kGrey};
+    case Kind::Balloon:
+        return {kRed};
+    case Kind::Keyed:
+        return {e.key};
+    case Kind::Glyph:
+        return {kTeal};
+    default:
+        return {};
+    }
+}
+
+// A small picture with what the comparison must tell apart: a transparent corner, a key-coloured
+// block, a dark line and a smooth ramp of colours around them.
+QImage sample() {
+    QImage img(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(100 + 5 * x, 60 + 4 * y, 150));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            img.setPixel(x, y, qRgba(0, 0, 0, 0));
+    for (int y = 10; y < 16; ++y)
+        for (int x = 0; x < 6; ++x)
+            img.setPixel(x, y, kGreen);
+    for (int x = 6; x < 22; ++x)
+        img.setPixel(x, 7, qRgb(20, 20, 30));
+    return img;
+}
+
+TEST(Artwork, PictureComparisonAllowsNoiseButNotAChange) {
+    using Change = void (*)(QImage&);
+    const struct {
+        const char* what;
+        Change change;
+        const char* failure; // empty: the copy passes
+    } cases[] = {
+        {"an exact copy", [](QImage&) {}, ""},
+        {"noise of one and two units in some colour channels",
+         [](QImage& img) {
+             for (int x = 4; x < 24; x += 3) {
+                 const QRgb c = img.pixel(x, 2);
+                 img.setPixel(x, 2, qRgb(qRed(c) + 1, qGreen(c) - 2, qBlue(c)));
+                 const QRgb d = img.pixel(x, 7);
+                 img.setPixel(x, 7, qRgb(qRed(d), qGreen(d), qBlue(d) + 1));
+             }
+         },
+         ""},
+        {"the line moved down by a pixel",
+         [](QImage& img) {
+             for (int x = 6; x < 22; ++x) {
+                 img.setPixel(x, 7, img.pixel(x, 6));
+                 img.setPixel(x, 8, qRgb(20, 20, 30));
+             }
+         },
+         "32 pixels differ, worst colour at (21,7): drawn (205,84,150,255), committed (20,20,30,255)"},
+        {"a colour off by three", [](QImage& img) { img.setPixel(12, 3, qRgb(160 + 3, 72, 150)); },
+         "1 pixels differ, worst colour at (12,3): drawn (163,72,150,255), committed (160,72,150,255)"},
+        {"one key-colour pixel changed by a unit", [](QImage& img) { img.setPixel(2, 12, qRgb(0, 254, 0)); },
+         "1 pixels differ, worst key colour at (2,12): drawn (0,254,0,255), committed (0,255,0,255)"},
+        {"one alpha value changed", [](QImage& img) { img.setPixel(1, 1, qRgba(0, 0, 0, 255)); },
+         "1 pixels differ, worst alpha at (1,1): drawn (0,0,0,255), committed (0,0,0,0)"},
+        {"the alpha change outranks a bigger colour change",
+         [](QImage& img) {
+             img.setPixel(20, 14, qRgb(0, 0, 0));
+             img.setPixel(3, 3, qRgba(0, 0, 0, 1));
+         },
+         "2 pixels differ, worst alpha at (3,3)"},
+    };
+    const QImage committed = sample();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage made = committed.copy();
+        c.change(made);
+        const std::string diff = pictureDifference("Test/sample.png", made, committed, {kGreen});
+        if (*c.failure == 0) {
+            EXPECT_EQ(diff, "");
+        } else {
+            EXPECT_EQ(diff.rfind(std::string("Test/sample.png: ") + c.failure, 0), 0u) << diff;
+        }
+    }
+    EXPECT_EQ(pictureDifference("Test/sample.png", committed.copy(0, 0, 24, 15), committed, {}),
+              "Test/sample.png: drawn 24x15, committed 24x16");
+}
+
+// Runs the generator into a new folder; fails the test when it does not finish cleanly.
+void drawInto(const QString& folder) {
+    QProcess run;
+    run.start(QStringLiteral(KRSHLN_BINARY_DIR "/tools/artgen"), {folder});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+}
+
+QStringList picturesUnder(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next().mid(folder.size() + 1);
+    found.sort();
+    return found;
+}
+
+TEST(Artwork, GeneratorRedrawsEveryCommittedPicture) {
+    if (!QFile::exists(QStringLiteral(KRSHLN_BINARY_DIR "/tools/artgen")))
         GTEST_SKIP() << "artgen is not built";
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    QProcess run;
-    run.start(generator, {out.path()});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    int compared = 0;
-    QDirIterator it(out.path(), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString made = it.next();
-        const QString rel = made.mid(out.path().size() + 1);
-        QFile a(made), b(kArt + "/" + rel);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << "not committed: " << rel.toStdString();
-        EXPECT_TRUE(a.readAll() == b.readAll()) << "differs: " << rel.toStdString();
-        ++compared;
+    ASSERT_NO_FATAL_FAILURE(drawInto(out.path()));
+    const QStringList drawn = picturesUnder(out.path());
+    EXPECT_EQ(drawn, picturesUnder(kArt)) << "the generator and resources/art hold other files";
+    for (const Entry& e : kCatalogue) {
+        if (!drawn.contains(e.path))
+            continue;
+        const QImage made(out.filePath(e.path)), committed = load(e.path);
+        ASSERT_FALSE(made.isNull() || committed.isNull()) << e.path;
+        EXPECT_EQ(made.hasAlphaChannel(), committed.hasAlphaChannel()) << e.path;
+        const std::string diff = pictureDifference(e.path, made, committed, keyColours(e));
+        EXPECT_TRUE(diff.empty()) << diff;
     }
-    EXPECT_EQ(compared, int(std::size(kCatalogue)));
+}
+
+// Where it runs, the generator gives the same bytes every time: no clock, no randomness, no
+// dependence on the folder it writes to.
+TEST(Artwork, GeneratorIsRepeatableByteForByte) {
+    if (!QFile::exists(QStringLiteral(KRSHLN_BINARY_DIR "/tools/artgen")))
+        GTEST_SKIP() << "artgen is not built";
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    ASSERT_NO_FATAL_FAILURE(drawInto(first.path()));
+    ASSERT_NO_FATAL_FAILURE(drawInto(second.path()));
+    const QStringList drawn = picturesUnder(first.path());
+    EXPECT_EQ(drawn.size(), int(std::size(kCatalogue)));
+    EXPECT_EQ(picturesUnder(second.path()), drawn);
+    for (const QString& rel : drawn) {
+        QFile a(first.filePath(rel)), b(second.filePath(rel));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << rel.toStdString();
+        EXPECT_TRUE(a.readAll() == b.readAll()) << rel.toStdString() << " came out different the second time";
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -568,23 +569,186 @@ TEST(SoundLevels, NoFileIsClipped) {
     }
 }
 
-TEST(SoundFiles, TheScriptMakesTheCommittedFilesByteForByte) {
+// A recording as its file holds it.
+struct Recording {
+    int rate = 0, channels = 0, format = 0;
+    std::vector<qint16> samples;
+};
+
+Recording readWav(const QString& path) {
+    Recording r;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.toUtf8().constData(), &spec, &data, &len)) {
+        ADD_FAILURE() << path.toStdString() << ": " << SDL_GetError();
+        return r;
+    }
+    r.rate = spec.freq;
+    r.channels = spec.channels;
+    r.format = spec.format;
+    r.samples.resize(len / 2);
+    std::memcpy(r.samples.data(), data, r.samples.size() * 2);
+    SDL_FreeWAV(data);
+    return r;
+}
+
+// Sox and espeak-ng compute in floating point, which rounds a unit differently here and there from
+// one processor to the next, and the trimming of the silence around a word may then keep a quiet
+// sample more or less. So a remade recording is held to its format and, after the best alignment
+// within kMaxShift samples, to every sample within kSampleSlack of the committed one; a sample only
+// one of the two has must be as quiet as the trimming leaves. Returns what is wrong, naming the file
+// and its worst sample; empty when the two agree.
+const int kMaxShift = 16;
+const int kSampleSlack = 64; // 0.2 % of full scale: a unit of rounding, not a change anyone hears
+const int kQuiet = 328;      // the 1 % the silence trimming cuts at
+
+std::string soundDifference(const std::string& name, const Recording& made, const Recording& committed) {
+    if (made.rate != committed.rate || made.channels != committed.channels || made.format != committed.format)
+        return name + ": made " + std::to_string(made.rate) + " Hz, " + std::to_string(made.channels) +
+               " channels, format " + std::to_string(made.format) + "; committed " +
+               std::to_string(committed.rate) + " Hz, " + std::to_string(committed.channels) +
+               " channels, format " + std::to_string(committed.format);
+    const auto n = static_cast<qint64>(made.samples.size()),
+               m = static_cast<qint64>(committed.samples.size());
+    if (std::abs(n - m) > kMaxShift)
+        return name + ": made " + std::to_string(n) + " samples, committed " + std::to_string(m);
+    // Committed sample i is matched by made sample i + shift; a sample without a partner counts as 0.
+    auto madeAt = [&](qint64 j) { return j >= 0 && j < n ? int(made.samples[j]) : 0; };
+    auto committedAt = [&](qint64 i) { return i >= 0 && i < m ? int(committed.samples[i]) : 0; };
+    const qint64 from = -kMaxShift, to = std::max(n, m) + kMaxShift;
+    int best = 0;
+    double bestError = -1;
+    for (int shift = -kMaxShift; shift <= kMaxShift; ++shift) {
+        double error = 0;
+        for (qint64 i = from; i < to; ++i) {
+            const double d = madeAt(i + shift) - committedAt(i);
+            error += d * d;
+        }
+        if (bestError < 0 || error < bestError) {
+            bestError = error;
+            best = shift;
+        }
+    }
+    qint64 worstAt = 0, bad = 0;
+    int worst = 0;
+    for (qint64 i = from; i < to; ++i) {
+        const bool paired = i >= 0 && i < m && i + best >= 0 && i + best < n;
+        const int off = std::abs(madeAt(i + best) - committedAt(i));
+        if (off <= (paired ? kSampleSlack : kQuiet))
+            continue;
+        ++bad;
+        if (off > worst) {
+            worst = off;
+            worstAt = i;
+        }
+    }
+    if (bad == 0)
+        return {};
+    return name + ": " + std::to_string(bad) + " samples differ, worst at " +
+           std::to_string(worstAt * 1000 / committed.rate) + " ms (sample " + std::to_string(worstAt) +
+           "): made " + std::to_string(madeAt(worstAt + best)) + ", committed " +
+           std::to_string(committedAt(worstAt));
+}
+
+TEST(SoundFiles, RecordingComparisonAllowsRoundingButNotAChange) {
+    // A falling tone of 100 ms rising from and fading to silence, as a trimmed word is.
+    Recording committed{44100, 1, AUDIO_S16LSB, {}};
+    for (int i = 0; i < 4410; ++i)
+        committed.samples.push_back(qint16(std::lround(12000.0 * std::min(i / 441.0, 1.0) * (1 - i / 4410.0) *
+                                                       std::sin(i * (0.2 - i * 0.00002)))));
+    using Change = void (*)(Recording&);
+    const struct {
+        const char* what;
+        Change change;
+        const char* failure; // empty: the copy passes
+    } cases[] = {
+        {"an exact copy", [](Recording&) {}, ""},
+        {"a unit of rounding here and there",
+         [](Recording& r) {
+             for (std::size_t i = 0; i < r.samples.size(); i += 7)
+                 r.samples[i] = qint16(r.samples[i] + (i % 2 ? 1 : -2));
+         },
+         ""},
+        {"trimmed three samples later",
+         [](Recording& r) { r.samples.erase(r.samples.begin(), r.samples.begin() + 3); }, ""},
+        {"one sample earlier, one sample longer",
+         [](Recording& r) { r.samples.insert(r.samples.begin(), 0); }, ""},
+        {"a click", [](Recording& r) { r.samples[2205] = qint16(r.samples[2205] + 900); },
+         "1 samples differ, worst at 50 ms (sample 2205)"},
+        {"a decibel louder",
+         [](Recording& r) {
+             for (qint16& v : r.samples)
+                 v = qint16(std::lround(v * 1.122));
+         },
+         "3765 samples differ"},
+        {"another rate", [](Recording& r) { r.rate = 22050; },
+         "made 22050 Hz, 1 channels, format 32784; committed 44100 Hz, 1 channels, format 32784"},
+        {"two channels", [](Recording& r) { r.channels = 2; }, "made 44100 Hz, 2 channels"},
+        {"the last 10 ms cut off", [](Recording& r) { r.samples.resize(r.samples.size() - 441); },
+         "made 3969 samples, committed 4410"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording made = committed;
+        c.change(made);
+        const std::string diff = soundDifference("Snd/test.wav", made, committed);
+        if (*c.failure == 0) {
+            EXPECT_EQ(diff, "");
+        } else {
+            EXPECT_EQ(diff.rfind("Snd/test.wav: ", 0), 0u) << diff;
+            EXPECT_NE(diff.find(c.failure), std::string::npos) << diff;
+        }
+    }
+}
+
+bool soundToolsInstalled() {
     for (const char* tool : {"sox", "espeak-ng", "bash"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    QTemporaryDir out;
+            return false;
+    return true;
+}
+
+// Runs the sound script into a folder; fails the test when it does not finish cleanly.
+void makeSoundsInto(const QString& folder) {
     QProcess run;
-    run.start("bash", {KRSHLN_SOURCE_DIR "/tools/make-sounds", out.path()});
+    run.start("bash", {KRSHLN_SOURCE_DIR "/tools/make-sounds", folder});
     ASSERT_TRUE(run.waitForFinished(120000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+}
+
+TEST(SoundFiles, TheScriptRemakesTheCommittedFiles) {
+    if (!soundToolsInstalled())
+        GTEST_SKIP() << "sox or espeak-ng is not installed";
+    QTemporaryDir out;
+    ASSERT_NO_FATAL_FAILURE(makeSoundsInto(out.path()));
     const QDir committed(KRSHLN_SOURCE_DIR "/Snd");
     const QStringList made = QDir(out.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(made, committed.entryList(QDir::Files, QDir::Name));
     for (const QString& name : made) {
-        QFile a(out.filePath(name)), b(committed.filePath(name));
+        if (!committed.exists(name))
+            continue;
+        const std::string diff = soundDifference(("Snd/" + name).toStdString(), readWav(out.filePath(name)),
+                                                 readWav(committed.filePath(name)));
+        EXPECT_TRUE(diff.empty()) << diff;
+    }
+}
+
+// On one machine the script gives the same bytes every time: sox's noise has fixed seeds.
+TEST(SoundFiles, TheScriptIsRepeatableByteForByte) {
+    if (!soundToolsInstalled())
+        GTEST_SKIP() << "sox or espeak-ng is not installed";
+    QTemporaryDir first, second;
+    ASSERT_NO_FATAL_FAILURE(makeSoundsInto(first.path()));
+    ASSERT_NO_FATAL_FAILURE(makeSoundsInto(second.path()));
+    const QStringList made = QDir(first.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(made.size(), kFixedFiles.size() + kWords.size());
+    EXPECT_EQ(QDir(second.path()).entryList(QDir::Files, QDir::Name), made);
+    for (const QString& name : made) {
+        QFile a(first.filePath(name)), b(second.filePath(name));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(a.readAll() == b.readAll())
-            << name.toStdString() << " differs from what the script makes";
+            << name.toStdString() << " came out different the second time";
     }
 }
 

@@ -1,34 +1,57 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by ./play and ./check: installs the Debian packages the build needs
-# and configures build/ (and build-asan/ when asked).
+# Sourced by ./play and ./check: installs the Debian packages each needs and
+# configures build/ (and build-asan/ when asked).
 set -euo pipefail
 
-KRSHLN_PACKAGES=(
-    g++ cmake ninja-build pkg-config git
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+# What building and running the game takes.
+KRSHLN_PLAY_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     libsdl2-dev
-    libgtest-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick jq
-    fonts-liberation fonts-dejavu-core fonts-comic-neue fonts-urw-base35
-    sox espeak-ng
-    dpkg-dev appstream desktop-file-utils
-    build-essential debhelper devscripts lintian
+    fonts-liberation fonts-dejavu-core fonts-urw-base35
 )
 
+# What the tests, the fuzzers, the format check, the package test (it builds the
+# .deb with debhelper and checks it with lintian) and the benchmark script (jq)
+# take besides.
+KRSHLN_CHECK_PACKAGES=(
+    git
+    qt6-svg-dev
+    libgtest-dev googletest libbenchmark-dev
+    clang libclang-rt-14-dev clang-format
+    xvfb xauth xdotool x11-utils imagemagick
+    fonts-comic-neue
+    sox espeak-ng
+    dpkg-dev file appstream desktop-file-utils
+    build-essential debhelper devscripts lintian
+    jq
+)
+
+# Runs an apt-get command, waiting for another apt or dpkg to finish first
+# (the package test takes /tmp/krshln-dpkg.lock around its dpkg runs).
+krshln_apt() {
+    local sudo=() try
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    for try in 1 2 3 4 5 6; do
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive flock -w 600 /tmp/krshln-dpkg.lock \
+            apt-get -o DPkg::Lock::Timeout=300 "$@" && return 0
+        [ "$try" -lt 6 ] && echo "apt-get $1 failed; trying again in 20 s" >&2 && sleep 20
+    done
+    return 1
+}
+
+# krshln_install_packages PACKAGE...: installs those not installed yet.
 krshln_install_packages() {
-    local missing=()
-    for p in "${KRSHLN_PACKAGES[@]}"; do
+    local missing=() p
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    krshln_apt update -qq
+    krshln_apt install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # krshln_configure DIR TYPE [extra cmake args...]
@@ -38,6 +61,11 @@ krshln_configure() {
     cmake -S "$KRSHLN_ROOT" -B "$KRSHLN_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
 }
 
+# krshln_build DIR [targets...]
 krshln_build() {
-    cmake --build "$KRSHLN_ROOT/$1" --parallel "$(nproc)"
+    local dir=$1
+    shift
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$KRSHLN_ROOT/$dir" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -32,12 +32,10 @@ navy() {
 play() {
     local dialog
     dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog ($1)"
-    sleep 0.3
     rw_activate "$dialog"
     rw_key Return
     rw_wait_window "$MAIN" >/dev/null || fail "no main window ($1)"
     rw_window_gone "$DIALOG" || fail "the dialog stayed ($1)"
-    sleep 0.3
     main=$(rw_wait_window "$MAIN")
     rw_activate "$main"
 }
@@ -54,6 +52,7 @@ xdotool search --onlyvisible --name "^${MAIN}\$" >/dev/null || fail "the main wi
 rw_activate "$question"
 rw_key Escape
 rw_window_gone "$NEWGAME" || fail "Esc left the new-game question up"
+# Given a moment, no new game's dialog comes up.
 sleep 0.3
 xdotool search --onlyvisible --name "^${DIALOG}\$" >/dev/null 2>&1 && fail "Esc started a new game"
 rw_game_running || fail "the game ended on Esc"
@@ -71,22 +70,26 @@ play "second game"
 # keeps the keyboard after a menu opened by F10 has closed, so the rest is
 # done with the mouse.)
 rw_key F10
-sleep 0.3
 rw_key Right Right Up Return
 about=$(rw_wait_window "$ABOUT") || fail "the menu did not open the About box"
-sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove $((X + 504 + 12)) $((Y + 176 + 8)) click 1
 sketch=$(rw_wait_window "fmPictura") || fail "the link did not open the sketch"
-sleep 0.5
-rw_screenshot commands-sketch
-eval "$(xdotool getwindowgeometry --shell "$sketch")"
-[ "$WIDTH" -eq 372 ] && [ "$HEIGHT" -eq 281 ] || fail "the sketch window is ${WIDTH}x${HEIGHT}"
+sketch_size() {
+    eval "$(xdotool getwindowgeometry --shell "$sketch")"
+    [ "$WIDTH" -eq 372 ] && [ "$HEIGHT" -eq 281 ]
+}
+rw_until sketch_size || fail "the sketch window is ${WIDTH}x${HEIGHT}"
 # The sketch shows whole and on top, apart from its close button's corner.
-convert "$RW_OUT/commands-sketch.png" -crop "330x240+${X}+$((Y + 40))" +repage "$RW_OUT/sketch-shown.png"
 convert "$ART/fmPictura/Image1.png" -crop "330x240+0+40" +repage "$RW_OUT/sketch-art.png"
-differ=$(compare -metric AE "$RW_OUT/sketch-shown.png" "$RW_OUT/sketch-art.png" null: 2>&1 || true)
-[ "$differ" = "0" ] || fail "the sketch on screen differs from its picture in $differ pixels"
+sketch_shown() {
+    rw_screenshot commands-sketch
+    convert "$RW_OUT/commands-sketch.png" -crop "330x240+${X}+$((Y + 40))" +repage "$RW_OUT/sketch-shown.png"
+    # The screen is 24-bit like the picture, so only a unit of rounding may differ.
+    differ=$(compare -metric AE -fuzz 1% "$RW_OUT/sketch-shown.png" "$RW_OUT/sketch-art.png" null: 2>&1 || true)
+    [ "$differ" = "0" ]
+}
+rw_until sketch_shown || fail "the sketch on screen differs from its picture in $differ pixels"
 rw_activate "$sketch"
 rw_key Escape
 rw_window_gone "fmPictura" || fail "Esc left the sketch up"
@@ -99,16 +102,20 @@ rw_game_running || fail "the game ended with the About box"
 # The menu paused the game; "Продолжить", clicked with the mouse, resumes it.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 bar=$((HEIGHT - 526))
-rw_screenshot commands-paused
-[ "$(navy commands-paused)" -gt 50 ] || fail "no pause panel after the menu"
+paused() {
+    rw_screenshot commands-paused
+    [ "$(navy commands-paused)" -gt 50 ]
+}
+rw_until paused || fail "no pause panel after the menu"
 xdotool mousemove $((X + 1 + 208 + 112 + 60)) $((Y + bar + 1 + 148 + 138 + 16)) click 1
-sleep 0.5
-rw_screenshot commands-resumed
-[ "$(navy commands-resumed)" -eq 0 ] || fail "the pause panel stayed after \"Продолжить\""
+resumed() {
+    rw_screenshot commands-resumed
+    [ "$(navy commands-resumed)" -eq 0 ]
+}
+rw_until resumed || fail "the pause panel stayed after \"Продолжить\""
 
 # "Игра" opened with the mouse, then its last item "Выход" from the keyboard.
 xdotool mousemove $((X + 22)) $((Y + bar / 2)) click 1
-sleep 0.3
 rw_key Up Return
 question=$(rw_wait_window "$EXIT") || fail "the menu did not lead to the exit question"
 rw_game_running || fail "the game ended before the answer"

@@ -10,25 +10,41 @@ KRSHLN_BUILD=$2
 RW_OUT=$KRSHLN_BUILD/realwindow/$(basename "$0" .sh)
 mkdir -p "$RW_OUT"
 
-# Starts a private X server and exports DISPLAY; it is stopped when the test exits.
-rw_start_x() {
-    local width=${1:-1024} height=${2:-768}
-    local n
-    for n in $(seq 90 140); do
-        [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-    done
-    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-    RW_XVFB_PID=$!
-    export DISPLAY=":$n"
-    unset QT_QPA_PLATFORM
-    export SDL_AUDIODRIVER=dummy
-    local i
-    for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+# How long any wait for what a test expects may take, in seconds: generous, so
+# that a machine busy with other builds and tests still gets there.
+RW_BOUND=${KRSHLN_RW_BOUND:-60}
+
+# The game's window titles are matched as UTF-8 whatever the caller's locale:
+# without one, Qt writes the plain title in Latin-1.
+unset LC_ALL
+export LANG=C.UTF-8
+
+# rw_until COMMAND...: runs the command every 0.1 s until it succeeds; fails
+# when RW_BOUND seconds pass first.
+rw_until() {
+    local end=$((SECONDS + RW_BOUND))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
         sleep 0.1
     done
-    echo "Xvfb did not start" >&2
-    return 1
+}
+
+# Starts a private X server and exports DISPLAY; it is stopped when the test exits.
+# The server picks a free display itself and reports it once it accepts clients,
+# so tests running side by side never race for a number.
+rw_start_x() {
+    local width=${1:-1024} height=${2:-768}
+    local fd_file=$RW_OUT/display
+    : >"$fd_file"
+    Xvfb -displayfd 5 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 5>"$fd_file" >/dev/null 2>&1 &
+    RW_XVFB_PID=$!
+    unset QT_QPA_PLATFORM
+    export SDL_AUDIODRIVER=dummy
+    if ! rw_until grep -q '^[0-9]' "$fd_file"; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n 1 "$fd_file")"
 }
 
 rw_cleanup() {
@@ -48,44 +64,86 @@ rw_start_game() {
     RW_GAME_PID=$!
 }
 
-# Waits until a visible window with this exact title exists; prints its id.
+# rw_wait_window TITLE [SECONDS]: waits until a visible window with this exact
+# title exists; prints its id.
 rw_wait_window() {
-    local title=$1 tries=${2:-100} id
-    for _ in $(seq 1 "$tries"); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
+    local title=$1 RW_BOUND=${2:-$RW_BOUND}
+    RW_FOUND=
+    if rw_until rw_find_window "$title"; then
+        echo "$RW_FOUND"
+        return 0
+    fi
     echo "no window titled '$title'" >&2
     return 1
 }
-
-rw_window_gone() {
-    local title=$1
-    for _ in $(seq 1 100); do
-        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+rw_find_window() {
+    RW_FOUND=$(xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$RW_FOUND" ]
 }
+
+rw_window_gone() { rw_until rw_no_window "$1"; }
+rw_no_window() { ! rw_find_window "$1"; }
 
 rw_key() { xdotool key --clearmodifiers "$@"; }
 
-# Gives a window the keyboard; without a window manager only focusing works.
-rw_activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+# Gives a window the keyboard and waits until it has it; without a window
+# manager only focusing works.
+rw_activate() { rw_until rw_focus "$1"; }
+rw_focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
 
 rw_screenshot() { import -window root "$RW_OUT/$1.png"; }
 
+# How many pixels differ between two screenshots, in the whole screen or in an
+# area given as WxH+X+Y.
+rw_changed() {
+    local a=$RW_OUT/$1.png b=$RW_OUT/$2.png
+    if [ -n "${3:-}" ]; then
+        convert "$a" -crop "$3" +repage "$RW_OUT/crop-a.png"
+        convert "$b" -crop "$3" +repage "$RW_OUT/crop-b.png"
+        a=$RW_OUT/crop-a.png b=$RW_OUT/crop-b.png
+    fi
+    compare -metric AE "$a" "$b" null: 2>&1 || true
+}
+
+# rw_key_settled AREA NAME KEY...: presses the keys, then takes screenshots
+# until the area (WxH+X+Y) has changed from before the keys and has then held
+# still for half a second; the last screenshot is NAME. An animation that is
+# still running shows as a change between screenshots, so what follows sees
+# where the move ended, however late the machine gets there.
+rw_key_settled() {
+    local area=$1 name=$2
+    shift 2
+    rw_screenshot "$name-before"
+    rw_key "$@"
+    local end=$((SECONDS + RW_BOUND)) still=0 moved=false
+    rw_screenshot "$name"
+    while [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.25
+        cp "$RW_OUT/$name.png" "$RW_OUT/$name-previous.png"
+        rw_screenshot "$name"
+        [ "$moved" = true ] || [ "$(rw_changed "$name-before" "$name" "$area")" = 0 ] || moved=true
+        if [ "$moved" = true ] && [ "$(rw_changed "$name-previous" "$name" "$area")" = 0 ]; then
+            still=$((still + 1))
+            [ "$still" -ge 2 ] && return 0
+        else
+            still=0
+        fi
+    done
+    echo "the screen did not change and settle after $*" >&2
+    return 1
+}
+
 rw_game_running() { kill -0 "$RW_GAME_PID" 2>/dev/null; }
+rw_game_ended() { ! rw_game_running; }
 
 rw_wait_exit() {
-    for _ in $(seq 1 100); do
-        rw_game_running || { wait "$RW_GAME_PID"; return $?; }
-        sleep 0.1
-    done
+    if rw_until rw_game_ended; then
+        wait "$RW_GAME_PID"
+        return $?
+    fi
     echo "the game did not end" >&2
     return 1
 }

@@ -22,13 +22,8 @@ grey_percent() {
         -fill black +opaque white -format "%[fx:int(100*mean)]" info:
 }
 
-# How many pixels of a screen rectangle differ between two shots.
-changed() {
-    local a=$1 b=$2 geometry="${5}x${6}+${3}+${4}"
-    convert "$RW_OUT/$a.png" -crop "$geometry" +repage "$RW_OUT/crop-a.png"
-    convert "$RW_OUT/$b.png" -crop "$geometry" +repage "$RW_OUT/crop-b.png"
-    compare -metric AE "$RW_OUT/crop-a.png" "$RW_OUT/crop-b.png" null: 2>&1 || true
-}
+# How many pixels of a screen rectangle (shot a, shot b, x, y, w, h) differ.
+changed() { rw_changed "$1" "$2" "${5}x${6}+${3}+${4}"; }
 
 # Screen x of a field column's left edge, y of a row's top edge.
 col_x() { echo $((field_x + 64 * ($1 - 1))); }
@@ -40,22 +35,26 @@ has_item() { [ "$(grey_percent "$1" $(($(col_x "$3") + 8)) $(($(row_y "$2") + 8)
 rw_start_x 1024 768
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
-sleep 0.5
 rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "no main window"
-sleep 1
 rw_activate "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 field_x=$((X + 1))
 field_y=$((Y + HEIGHT - 526 + 1))
-rw_screenshot hero-start
+# Where the hero's moves show: the field below its top row, which the running
+# clock overlaps.
+FIELD="768x448+${field_x}+$((field_y + 64))"
+# The field is drawn: the top-left cell shows the empty tile's grey.
+drawn() {
+    rw_screenshot hero-start
+    [ "$(grey_percent hero-start "$field_x" "$field_y" 64 64)" -ge 90 ]
+}
+rw_until drawn || fail "the field is not drawn"
 
 # The hero stands at column 11 of the bottom row facing left; one Left press
-# walks him to column 10 within 560 ms.
-rw_key Left
-sleep 1
-rw_screenshot hero-walk
+# walks him to column 10.
+rw_key_settled "$FIELD" hero-walk Left || fail "nothing moved after Left"
 old=$(changed hero-start hero-walk $((field_x + 625 + 30)) $((field_y + 385)) 32 133)
 new=$(changed hero-start hero-walk $((field_x + 561 + 30)) $((field_y + 385)) 32 133)
 [ "$old" -gt 200 ] || fail "nothing left column 11 after Left ($old pixels changed)"
@@ -67,10 +66,8 @@ far=$(changed hero-start hero-walk "$field_x" "$field_y" 256 128)
 col=10
 while ! has_item hero-walk 8 $((col - 1)); do
     [ "$col" -gt 2 ] || fail "the bottom row holds no item left of column 10"
-    rw_key Left
-    sleep 1
+    rw_key_settled "$FIELD" hero-walk Left || fail "the hero did not walk on from column $col"
     col=$((col - 1))
-    rw_screenshot hero-walk
 done
 
 # The top of the front column: the highest row holding an item.
@@ -80,11 +77,8 @@ while [ "$top" -gt 1 ] && has_item hero-walk $((top - 1)) "$front"; do
     top=$((top - 1))
 done
 
-rw_key space
-sleep 1
-rw_key Right
-sleep 1
-rw_screenshot hero-lift
+rw_key_settled "$FIELD" hero-lifted space || fail "nothing moved after Space"
+rw_key_settled "$FIELD" hero-lift Right || fail "nothing moved after Right"
 # The front column is one item lower: its former top cell is empty now.
 has_item hero-lift "$top" "$front" && fail "column $front still holds an item in row $top after the lift"
 # The item turned with him: it shows at his right, over the cell he stands in.

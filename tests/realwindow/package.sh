@@ -104,15 +104,11 @@ main=
 for _ in 1 2 3 4 5; do
     rw_activate "$dialog" || true
     rw_key Return
-    main=$(rw_wait_window "$MAIN" 30 2>/dev/null) && break
+    main=$(rw_wait_window "$MAIN" 10 2>/dev/null) && break
 done
 [ -n "$main" ] || fail "no main window after the difficulty dialog"
 rw_activate "$main"
-for _ in $(seq 1 100); do
-    [ -s "$work/audio.raw" ] && break
-    sleep 0.1
-done
-[ -s "$work/audio.raw" ] || fail "the game opened no sound device"
+rw_until test -s "$work/audio.raw" || fail "the game opened no sound device"
 
 # The hero starts at column 11 facing left: Right turns him, Right again
 # walks him to the edge of the field, where he beeps.
@@ -124,12 +120,11 @@ loudest() {
         awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
 peak=0
-for _ in $(seq 1 100); do
+beeped() {
     peak=$(loudest)
-    [ "$peak" -gt 1000 ] && break
-    sleep 0.1
-done
-[ "$peak" -gt 1000 ] || fail "no beep reached the sound file (loudest sample $peak)"
+    [ "$peak" -gt 1000 ]
+}
+rw_until beeped || fail "no beep reached the sound file (loudest sample $peak)"
 rw_game_running || fail "the installed game ended"
 kill "$RW_GAME_PID"
 wait "$RW_GAME_PID" 2>/dev/null || true

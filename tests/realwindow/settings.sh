@@ -24,19 +24,19 @@ hero_shot() {
 rw_start_x 1024 768
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-[ "$WIDTH" -eq 669 ] && [ "$HEIGHT" -eq 532 ] || fail "dialog ${WIDTH}x${HEIGHT}"
+dialog_size() {
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    [ "$WIDTH" -eq 669 ] && [ "$HEIGHT" -eq 532 ]
+}
+rw_until dialog_size || fail "dialog ${WIDTH}x${HEIGHT}"
 
-# The hero waves: frames 300 ms apart differ, and every other one is the same.
+# The hero waves: a later frame differs from the first, and a later one again
+# from that (a dialog merely finishing its first paint changes only once).
 hero_shot settings-wave1
-sleep 0.3
-hero_shot settings-wave2
-sleep 0.3
-hero_shot settings-wave3
-changed=$(compare -metric AE "$RW_OUT/settings-wave1-hero.png" "$RW_OUT/settings-wave2-hero.png" null: 2>&1 || true)
-changed2=$(compare -metric AE "$RW_OUT/settings-wave2-hero.png" "$RW_OUT/settings-wave3-hero.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 0 ] || [ "${changed2%% *}" -gt 0 ] || fail "the hero does not wave"
+differs() { [ "$(compare -metric AE "$RW_OUT/$1-hero.png" "$RW_OUT/$2-hero.png" null: 2>&1 || true)" != 0 ]; }
+waved() { hero_shot "$2" && differs "$1" "$2"; }
+rw_until waved settings-wave1 settings-wave2 || fail "the hero does not wave"
+rw_until waved settings-wave2 settings-wave3 || fail "the hero waved once and stopped"
 
 # "Подробнее..." opens the help viewer; the dialog stays.
 xdotool mousemove $((X + 600)) $((Y + 214)) click 1
@@ -47,7 +47,6 @@ xdotool windowunmap "$help" 2>/dev/null || true
 rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
-sleep 0.3
 rw_activate "$question"
 rw_key Escape
 rw_window_gone "$EXIT" || fail "\"Нет\" left the question up"

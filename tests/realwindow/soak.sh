@@ -56,7 +56,7 @@ random_key() {
 
 rw_start_x 1024 768
 rw_start_game
-rw_wait_window "$DIALOG" 300 >/dev/null || fail "no difficulty dialog"
+rw_wait_window "$DIALOG" >/dev/null || fail "no difficulty dialog"
 start=$(date +%s)
 elapsed=0
 baseline_at=60

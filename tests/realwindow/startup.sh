@@ -26,6 +26,7 @@ rw_start_x 1024 768
 # --- First run: dialog, then the field.
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
+# Given a moment to show up, the main window still does not.
 sleep 0.5
 if xdotool search --onlyvisible --name "^${MAIN}\$" >/dev/null 2>&1; then
     fail "the main window shows while the difficulty dialog is up"
@@ -34,26 +35,35 @@ rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "Enter did not bring up the main window"
 rw_window_gone "$DIALOG" || fail "the dialog stayed after Enter"
-sleep 1
-rw_screenshot startup-main
 
 # Centred horizontally, 13 pixels above the middle (no window manager: the
 # outer size is the client area with its menu bar).
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$WIDTH" -eq 770 ] || fail "main window $WIDTH wide"
-[ "$X" -eq $(((1024 - WIDTH) / 2)) ] || fail "main window at x $X"
-[ "$Y" -eq $(((768 - HEIGHT) / 2 - 13)) ] || fail "main window at y $Y, height $HEIGHT"
+placed() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    [ "$WIDTH" -eq 770 ] && [ "$X" -eq $(((1024 - WIDTH) / 2)) ] && [ "$Y" -eq $(((768 - HEIGHT) / 2 - 13)) ]
+}
+rw_until placed || fail "main window ${WIDTH}x${HEIGHT} at $X,$Y"
 
 # The field: the top-left cell is the empty tile's grey (no column of the
 # first game is eight items high), and the hero stands in column 11, row 8.
 menu=$((HEIGHT - 526))
 field_x=$((X + 1))
 field_y=$((Y + menu + 1))
-[ "$(pixel startup-main $((field_x + 5)) $((field_y + 5)))" = "212,208,200" ] || fail "the field is not drawn"
-hero=0
-for dy in 40 60 80 100 120; do
-    [ "$(pixel startup-main $((field_x + 625 + 46)) $((field_y + 385 + dy)))" = "212,208,200" ] || hero=$((hero + 1))
-done
+hero_pixels() {
+    local dy n=0
+    for dy in 40 60 80 100 120; do
+        [ "$(pixel startup-main $((field_x + 625 + 46)) $((field_y + 385 + dy)))" = "212,208,200" ] || n=$((n + 1))
+    done
+    echo "$n"
+}
+field_drawn() {
+    rw_screenshot startup-main
+    grey=$(pixel startup-main $((field_x + 5)) $((field_y + 5)))
+    hero=$(hero_pixels)
+    [ "$grey" = "212,208,200" ] && [ "$hero" -ge 3 ]
+}
+rw_until field_drawn || true
+[ "$grey" = "212,208,200" ] || fail "the field is not drawn"
 [ "$hero" -ge 3 ] || fail "no hero at column 11, row 8"
 rw_game_running || fail "the game ended by itself"
 kill "$RW_GAME_PID"
@@ -62,11 +72,9 @@ wait "$RW_GAME_PID" 2>/dev/null || true
 # --- Second run: Esc in the dialog asks whether to exit; "Да" ends the program.
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog on the second run"
-sleep 0.5
 rw_activate "$dialog"
 rw_key Escape
 question=$(rw_wait_window "$EXIT") || fail "Esc did not ask whether to exit"
-sleep 0.3
 rw_activate "$question"
 rw_key Return
 rw_wait_exit || fail "the program did not end after \"Да\" (status $?)"
