@@ -108,11 +108,12 @@ for _ in 1 2 3 4 5; do
 done
 [ -n "$main" ] || fail "no main window after the difficulty dialog"
 rw_activate "$main"
-rw_until test -s "$work/audio.raw" || fail "the game opened no sound device"
 
 # The hero starts at column 11 facing left: Right turns him, Right again
-# walks him to the edge of the field, where he beeps.
-start=$(stat -c %s "$work/audio.raw")
+# walks him to the edge of the field, where he beeps. The game opens its
+# sound device only while something sounds, so the file may not exist yet.
+start=0
+[ -e "$work/audio.raw" ] && start=$(stat -c %s "$work/audio.raw")
 rw_key Right Right
 # The loudest sample (16-bit, stereo) written since the keys were pressed.
 loudest() {
@@ -121,6 +122,7 @@ loudest() {
 }
 peak=0
 beeped() {
+    [ -s "$work/audio.raw" ] || return 1
     peak=$(loudest)
     [ "$peak" -gt 1000 ]
 }
