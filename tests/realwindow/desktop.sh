@@ -16,6 +16,15 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# A failed check ends the test, but only reports under `quiet`, so that a poll
+# can try it again until the screen gets there.
+bad() {
+    [ -z "${quiet:-}" ] || return 1
+    fail "$@"
+}
+# poll CHECK ARGS...: tries the check quietly within the bound; when it never
+# holds, runs it once more so that it fails with its own message.
+poll() { quiet=1 rw_until "$@" || "$@"; }
 
 # The darkest grey level (0..255) of a region WxH+X+Y of a screenshot.
 darkest() {
@@ -24,11 +33,11 @@ darkest() {
 
 # Live text is black; disabled text is the scheme's grey (128), lighter
 # where it is smoothed, never darker.
-live() { [ "$(darkest "$1" "$2")" -le 60 ] || fail "$3 looks disabled in $1"; }
+live() { [ "$(darkest "$1" "$2")" -le 60 ] || bad "$3 looks disabled in $1"; }
 greyed() {
     local d
     d=$(darkest "$1" "$2")
-    [ "$d" -ge 100 ] && [ "$d" -le 160 ] || fail "$3 does not look disabled in $1 (darkest $d)"
+    [ "$d" -ge 100 ] && [ "$d" -le 160 ] || bad "$3 does not look disabled in $1 (darkest $d)"
 }
 
 # The window that shows now besides the dialog, the main window and the root: an open menu.
@@ -43,13 +52,8 @@ new_window() {
     done
     return 1
 }
-menu_closed() {
-    for _ in $(seq 1 50); do
-        new_window_once || return 0
-        sleep 0.1
-    done
-    return 1
-}
+menu_closed() { rw_until no_new_window; }
+no_new_window() { ! new_window_once; }
 new_window_once() {
     local id
     for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
@@ -74,11 +78,30 @@ open_menu() {
     done
     return 1
 }
+# The first Esc closes the popup, the second leaves the bar once the main
+# window has the keyboard back.
 close_menu() {
     rw_key Escape
-    sleep 0.2
+    menu_closed || return 1
+    rw_until main_focused || return 1
     rw_key Escape
     menu_closed
+}
+main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
+
+# menu_shot NAME KEY: opens a menu (its window in $popup); NAME is a screenshot
+# taken once the popup has been drawn over what was there and holds still.
+menu_shot() {
+    rw_screenshot "$1-before"
+    popup=$(open_menu "$2") || return 1
+    eval "$(xdotool getwindowgeometry --shell "$popup")"
+    rw_screenshot "$1"
+    rw_until drawn_over "$1" "${WIDTH}x${HEIGHT}+$X+$Y"
+}
+drawn_over() {
+    cp "$RW_OUT/$1.png" "$RW_OUT/$1-previous.png"
+    rw_screenshot "$1"
+    [ "$(rw_changed "$1-before" "$1" "$2")" != 0 ] && [ "$(rw_changed "$1-previous" "$1" "$2")" = 0 ]
 }
 
 # A region WxH+X+Y of the dialog's client area, as a screen region.
@@ -87,68 +110,83 @@ at() { echo "$1x$2+$((DX + $3))+$((DY + $4))"; }
 rw_start_x 1024 768
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-DX=$X
-DY=$Y
+
+# A screenshot NAME of the dialog where it stands now.
+dialog_shot() {
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    DX=$X
+    DY=$Y
+    rw_screenshot "$1"
+}
 
 # --- Standard mode: the custom half is grey, the standard half black.
-rw_screenshot desktop-dialog-standard
-live desktop-dialog-standard "$(at 70 15 52 84)" "\"Легкая игра\""
-live desktop-dialog-standard "$(at 65 19 148 199)" "lbOgr"
-greyed desktop-dialog-standard "$(at 220 14 188 280)" "Label1"
-greyed desktop-dialog-standard "$(at 70 15 231 425)" "cbCusTime"
-greyed desktop-dialog-standard "$(at 24 14 363 428)" "lbMinLb"
-greyed desktop-dialog-standard "$(at 24 14 443 428)" "lbSecLb"
+standard() {
+    dialog_shot "$1"
+    live "$1" "$(at 70 15 52 84)" "\"Легкая игра\"" &&
+        live "$1" "$(at 65 19 148 199)" "lbOgr" &&
+        greyed "$1" "$(at 220 14 188 280)" "Label1" &&
+        greyed "$1" "$(at 70 15 231 425)" "cbCusTime" &&
+        greyed "$1" "$(at 24 14 363 428)" "lbMinLb" &&
+        greyed "$1" "$(at 24 14 443 428)" "lbSecLb"
+}
+poll standard desktop-dialog-standard
 
 # --- Custom mode: the other way round.
+custom() {
+    dialog_shot "$1"
+    greyed "$1" "$(at 70 15 52 84)" "\"Легкая игра\"" &&
+        greyed "$1" "$(at 65 19 148 199)" "lbOgr" &&
+        greyed "$1" "$(at 70 15 44 201)" "cbByTime" &&
+        live "$1" "$(at 220 14 188 280)" "Label1" &&
+        live "$1" "$(at 24 14 363 428)" "lbMinLb" &&
+        live "$1" "$(at 24 14 443 428)" "lbSecLb"
+}
 xdotool mousemove $((DX + 30)) $((DY + 248)) click 1
-sleep 0.5
-rw_screenshot desktop-dialog-custom
-greyed desktop-dialog-custom "$(at 70 15 52 84)" "\"Легкая игра\""
-greyed desktop-dialog-custom "$(at 65 19 148 199)" "lbOgr"
-greyed desktop-dialog-custom "$(at 70 15 44 201)" "cbByTime"
-live desktop-dialog-custom "$(at 220 14 188 280)" "Label1"
-live desktop-dialog-custom "$(at 24 14 363 428)" "lbMinLb"
-live desktop-dialog-custom "$(at 24 14 443 428)" "lbSecLb"
+poll custom desktop-dialog-custom
 
 # --- "Подробнее..." opens the help at its topic; the modal dialog does not
 # freeze it: it scrolls, goes back, and Esc closes it, the dialog still up.
 xdotool mousemove $((DX + 600)) $((DY + 214)) click 1
 help=$(rw_wait_window "$HELP") || fail "\"Подробнее...\" did not open the help"
-sleep 0.8
-eval "$(xdotool getwindowgeometry --shell "$help")"
-[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
-    fail "the help lies off the screen at $X,$Y ${WIDTH}x${HEIGHT}"
+help_on_screen() {
+    eval "$(xdotool getwindowgeometry --shell "$help")"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+        bad "the help lies off the screen at $X,$Y ${WIDTH}x${HEIGHT}"
+}
+poll help_on_screen
 # On top where it stands: the pointer over its middle is over the help.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-sleep 0.2
-eval "$(xdotool getmouselocation --shell)"
-[ "$WINDOW" = "$help" ] || fail "the help lies behind another window"
+help_on_top() {
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$WINDOW" = "$help" ] || bad "the help lies behind another window"
+}
+poll help_on_top
 eval "$(xdotool getwindowgeometry --shell "$help")"
 HX=$X HY=$Y HW=$WIDTH HH=$HEIGHT
-page() { convert "$RW_OUT/$1.png" -crop "${HW}x$((HH - 40))+$HX+$((HY + 40))" +repage "$RW_OUT/$1-page.png"; }
+HELP_PAGE="${HW}x$((HH - 40))+$HX+$((HY + 40))"
+page() { convert "$RW_OUT/$1.png" -crop "$HELP_PAGE" +repage "$RW_OUT/$1-page.png"; }
 same() { [ "$(compare -metric AE "$RW_OUT/$1-page.png" "$RW_OUT/$2-page.png" null: 2>&1 | cut -d' ' -f1)" -eq 0 ]; }
+# The page shows its text and holds still between two screenshots.
+help_drawn() {
+    cp "$RW_OUT/desktop-help.png" "$RW_OUT/desktop-help-previous.png"
+    rw_screenshot desktop-help
+    [ "$(rw_changed desktop-help-previous desktop-help "$HELP_PAGE")" = 0 ] &&
+        [ "$(darkest desktop-help "$HELP_PAGE")" -le 60 ]
+}
 rw_activate "$help"
 rw_screenshot desktop-help
+rw_until help_drawn || fail "the help's page is not drawn"
 page desktop-help
-rw_key Page_Down
-sleep 0.5
-rw_screenshot desktop-help-scrolled
+rw_key_settled "$HELP_PAGE" desktop-help-scrolled Page_Down ||
+    fail "the help does not scroll while the dialog is open"
 page desktop-help-scrolled
 same desktop-help desktop-help-scrolled && fail "the help does not scroll while the dialog is open"
-rw_key alt+Home
-sleep 0.5
-rw_screenshot desktop-help-contents
+rw_key_settled "$HELP_PAGE" desktop-help-contents alt+Home || fail "Alt+Home did not go to the contents"
 page desktop-help-contents
-rw_key alt+Left
-sleep 0.5
-rw_screenshot desktop-help-back
+rw_key_settled "$HELP_PAGE" desktop-help-back alt+Left || fail "Alt+Left did not go back to the topic"
 page desktop-help-back
 same desktop-help desktop-help-back || fail "Alt+Left did not go back to the topic"
-rw_key alt+Right
-sleep 0.5
-rw_screenshot desktop-help-forward
+rw_key_settled "$HELP_PAGE" desktop-help-forward alt+Right || fail "Alt+Right did not go forward to the contents"
 page desktop-help-forward
 same desktop-help-contents desktop-help-forward || fail "Alt+Right did not go forward to the contents"
 rw_key Escape
@@ -159,39 +197,38 @@ rw_game_running || fail "the game ended with the help"
 # Opened again, Ctrl+W closes it.
 xdotool mousemove $((DX + 600)) $((DY + 214)) click 1
 help=$(rw_wait_window "$HELP") || fail "the help did not open a second time"
-sleep 0.3
 rw_activate "$help"
 rw_key ctrl+w
 rw_window_gone "$HELP" || fail "Ctrl+W did not close the help"
 
 # --- Back to a standard timed game.
 xdotool mousemove $((DX + 30)) $((DY + 16)) click 1
-sleep 0.3
+poll standard desktop-dialog-standard-again
 rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "Enter did not start the game"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$main")"
-MX=$X
-MY=$((Y + HEIGHT - 526)) # the client area, below the menu bar
 
 # The clock's digits: as much room above them as below, within a pixel.
-rw_screenshot desktop-clock
-box_top=$((MY + 1 + 24))
-ink=$(convert "$RW_OUT/desktop-clock.png" -crop "124x23+$((MX + 1 + 634))+$((box_top + 2))" +repage \
-    -fx '(r > 0.5 && g < 0.4) || (g > 0.35 && r < 0.25) ? 1 : 0' -format %@ info:)
-ink_h=$(echo "$ink" | sed 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\1/')
-ink_y=$(echo "$ink" | sed 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\2/')
-[ "$ink_h" -ge 10 ] || fail "no digits in the clock ($ink)"
+clock_drawn() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    MX=$X
+    MY=$((Y + HEIGHT - 526)) # the client area, below the menu bar
+    rw_screenshot desktop-clock
+    box_top=$((MY + 1 + 24))
+    ink=$(convert "$RW_OUT/desktop-clock.png" -crop "124x23+$((MX + 1 + 634))+$((box_top + 2))" +repage \
+        -fx '(r > 0.5 && g < 0.4) || (g > 0.35 && r < 0.25) ? 1 : 0' -format %@ info: 2>/dev/null)
+    ink_h=$(echo "$ink" | sed 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\1/')
+    ink_y=$(echo "$ink" | sed 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\2/')
+    [ "$ink_h" -ge 10 ] 2>/dev/null || bad "no digits in the clock ($ink)"
+}
+poll clock_drawn
 # Twice the centres, to stay in whole pixels: the box is 27 high.
 off=$((2 * (ink_y + 2) + ink_h - 27))
 [ "${off#-}" -le 2 ] || fail "the clock's digits are off the middle by $off/2 pixels ($ink)"
 
 # --- Alt+И opens "Игра" (which pauses the timed game); its separator line
 # has nothing beside it.
-popup=$(open_menu alt+Cyrillic_i) || fail "Alt+И did not open the menu"
-sleep 0.5
-rw_screenshot desktop-menu-game
+menu_shot desktop-menu-game alt+Cyrillic_i || fail "Alt+И did not open the menu"
 eval "$(xdotool getwindowgeometry --shell "$popup")"
 convert "$RW_OUT/desktop-menu-game.png" -crop "$((WIDTH - 4))x$((HEIGHT - 4))+$((X + 2))+$((Y + 2))" +repage \
     -colorspace gray -threshold 85% -negate txt:- |
@@ -212,24 +249,25 @@ done || exit 1
 close_menu || fail "Esc left the menu open"
 
 # Alt+С and Alt+О open their menus too.
-open_menu alt+Cyrillic_es >/dev/null || fail "Alt+С did not open the menu"
-sleep 0.4
-rw_screenshot desktop-menu-help
+menu_shot desktop-menu-help alt+Cyrillic_es || fail "Alt+С did not open the menu"
 close_menu || fail "Esc left the menu open"
-open_menu alt+Cyrillic_o >/dev/null || fail "Alt+О did not open the menu"
-sleep 0.4
-rw_screenshot desktop-menu-options
+menu_shot desktop-menu-options alt+Cyrillic_o || fail "Alt+О did not open the menu"
 close_menu || fail "Esc left the menu open"
 
 # --- The menu paused the game; "Продолжить" has the focus, Enter resumes.
-rw_screenshot desktop-paused
 pause_at="100x25+$((MX + 1 + 208 + 90))+$((MY + 1 + 148 + 50))" # the words "Пауза в игре"
-[ "$(darkest desktop-paused "$pause_at")" -le 60 ] || fail "no pause panel"
+paused() {
+    rw_screenshot desktop-paused
+    [ "$(darkest desktop-paused "$pause_at")" -le 60 ] || bad "no pause panel"
+}
+poll paused
 rw_activate "$main"
 rw_key Return
-sleep 0.5
-rw_screenshot desktop-resumed
-[ "$(darkest desktop-resumed "$pause_at")" -gt 60 ] || fail "Enter did not resume the game"
+resumed() {
+    rw_screenshot desktop-resumed
+    [ "$(darkest desktop-resumed "$pause_at")" -gt 60 ] || bad "Enter did not resume the game"
+}
+poll resumed
 rw_game_running || fail "the game ended"
 kill "$RW_GAME_PID"
 wait "$RW_GAME_PID" 2>/dev/null || true
@@ -241,14 +279,18 @@ rw_start_x 1920 1080
 export QT_SCALE_FACTOR=2
 rw_start_game
 dialog=$(rw_wait_window "$DIALOG") || fail "no difficulty dialog at scale 2"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "the dialog at $X,$Y at scale 2"
+dialog_placed() {
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || bad "the dialog at $X,$Y at scale 2"
+}
+poll dialog_placed
 rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "no main window at scale 2"
-sleep 0.5
+main_placed() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || bad "the main window at $X,$Y at scale 2: its menu is out of reach"
+}
+poll main_placed
 rw_screenshot desktop-scaled
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "the main window at $X,$Y at scale 2: its menu is out of reach"
 echo "desktop: ok"
