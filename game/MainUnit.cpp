@@ -145,6 +145,15 @@ int FrontColumn() {
     return Facing == 0 ? ManCol - 1 : ManCol + 1;
 }
 
+namespace {
+// What the last redraw left in the field: its stamp then, and the pixels
+// (by QImage cache key) each cell was given.
+struct {
+    quint64 field = 0;
+    qint64 cells[kRows][kCols] = {};
+} lastRedraw;
+} // namespace
+
 void SettleAndRedraw() {
     SettleCells();
 
@@ -154,15 +163,29 @@ void SettleAndRedraw() {
 
     tk::Bitmap32& field = fmMain->imField->bitmap();
     const tk::Bitmap32& empty = fmMain->imEmpty->bitmap();
+    // A cell still showing the very picture it was given last time needs no
+    // copy, as long as nothing else has drawn into the field since: most
+    // redraws change a cell or two.
+    const quint64 before = field.revision();
+    const bool asLeft = before == lastRedraw.field;
+    fmMain->imField->beginUpdate(); // one repaint for all the cells
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
             const Byte value = Cells(r, c);
-            const int x = kCellSize * (c - 1), y = kCellSize * (r - 1);
-            if (value == kEmpty)
-                field.draw(x, y, empty);
-            else if (const tk::Bitmap32* item = ItemPicture(value))
-                field.draw(x, y, *item);
+            const tk::Bitmap32* picture = value == kEmpty ? &empty : ItemPicture(value);
+            if (!picture)
+                continue;
+            qint64& shown = lastRedraw.cells[r - 1][c - 1];
+            const qint64 key = picture->image().cacheKey();
+            if (asLeft && shown == key)
+                continue;
+            field.draw(kCellSize * (c - 1), kCellSize * (r - 1), *picture);
+            shown = key;
         }
+    lastRedraw.field = field.revision();
+    fmMain->imField->endUpdate();
+    if (lastRedraw.field != before)
+        fmMain->imField->changed();
 
     // The carried-item layer takes over an item's draw mode and must not
     // show the grey box around it.

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QTextBrowser>
 
+#include <functional>
+
 using gametest::GameTest;
 
 namespace {
@@ -115,10 +117,35 @@ TEST_F(FieldTest, SettleDropsEveryColumnKeepingItsOrder) {
     }
 }
 
-TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) {
-    startProgram();
+namespace {
+
+const tk::ImageView* cellPicture(Byte value) {
     const tk::ImageView* pictures[] = {fmMain->imEmpty, fmAnim->imNosha0, fmAnim->imNosha1, fmAnim->imNosha2,
                                        fmAnim->imMon};
+    return pictures[value];
+}
+
+// Field pixels that differ from the picture of their cell's item (or the empty tile).
+int pixelsNotFromTheirPicture() {
+    const tk::Bitmap32& field = fmMain->imField->bitmap();
+    int wrong = 0;
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) {
+            const tk::Bitmap32& picture = cellPicture(Cells(r, c))->bitmap();
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if (field.pixel(64 * (c - 1) + x, 64 * (r - 1) + y) != picture.pixel(x, y))
+                        ++wrong;
+        }
+    return wrong;
+}
+
+} // namespace
+
+TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) {
+    startProgram();
+    const tk::ImageView* pictures[] = {cellPicture(0), cellPicture(1), cellPicture(2), cellPicture(3),
+                                       cellPicture(4)};
     // Whatever mode the item pictures were left in, the repaint copies them
     // and puts them back to blending.
     for (tk::DrawMode before : {tk::DrawMode::Opaque, tk::DrawMode::Blend}) {
@@ -138,22 +165,57 @@ TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) 
         const tk::Bitmap32& field = fmMain->imField->bitmap();
         ASSERT_EQ(field.width(), 768);
         ASSERT_EQ(field.height(), 512);
-        int wrong = 0;
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) {
-                const tk::Bitmap32& picture = pictures[Cells(r, c)]->bitmap();
-                for (int y = 0; y < 64; ++y)
-                    for (int x = 0; x < 64; ++x)
-                        if (field.pixel(64 * (c - 1) + x, 64 * (r - 1) + y) != picture.pixel(x, y))
-                            ++wrong;
-            }
-        EXPECT_EQ(wrong, 0) << "pixels not copied from their cell's picture";
+        EXPECT_EQ(pixelsNotFromTheirPicture(), 0) << "pixels not copied from their cell's picture";
         // Around an item lies the empty tile's grey.
         EXPECT_EQ(qRgb(qRed(field.pixel(64 * 11, 64 * 7)), qGreen(field.pixel(64 * 11, 64 * 7)),
                        qBlue(field.pixel(64 * 11, 64 * 7))),
                   kGrey);
         for (int k = 1; k <= 4; ++k)
             EXPECT_EQ(pictures[k]->bitmap().drawMode(), tk::DrawMode::Blend) << "item " << k;
+    }
+}
+
+// A repaint copies only the cells whose picture changed, so whatever else
+// happened to the field or the pictures since the last one must show.
+TEST_F(FieldTest, RepaintAfterAnyChangeStillShowsEveryCellsPicture) {
+    startProgram();
+    constexpr const char* kField = "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "4...........\n"
+                                   "3.......1..4\n"
+                                   "2.1.....2.21\n";
+    tk::Bitmap32 red(64, 64);
+    red.fill(qRgb(255, 0, 0));
+    struct Between {
+        const char* what;
+        std::function<void()> happen;
+        bool fieldChanges;
+    };
+    const Between cases[] = {
+        {"nothing", [] {}, false},
+        {"an item set down", [] { Cells(7, 2) = 1; }, true},
+        {"an item lifted", [] { Cells(8, 9) = kEmpty; }, true},
+        {"another drawing over a cell", [&] { fmMain->imField->bitmap().draw(64 * 3, 64 * 7, red); }, true},
+        {"one field pixel",
+         [] { fmMain->imField->bitmap().setPixel(64 * 11 + 5, 64 * 6 + 5, qRgb(0, 0, 255)); }, true},
+        {"a new background", [] { fmMain->imField->setBitmap(DLLForm->imBG->bitmap()); }, true},
+        {"an item's own picture",
+         [] { const_cast<tk::ImageView*>(cellPicture(2))->bitmap().fill(qRgb(0, 255, 0)); }, true},
+        {"the empty tile's picture",
+         [] { const_cast<tk::ImageView*>(cellPicture(kEmpty))->bitmap().fill(qRgb(9, 9, 9)); }, true},
+    };
+    for (const Between& c : cases) {
+        setField(kField);
+        SettleAndRedraw();
+        ASSERT_EQ(pixelsNotFromTheirPicture(), 0) << c.what;
+        c.happen();
+        const quint64 before = fmMain->imField->bitmap().revision();
+        SettleAndRedraw();
+        EXPECT_EQ(pixelsNotFromTheirPicture(), 0) << "after " << c.what;
+        EXPECT_EQ(fmMain->imField->bitmap().revision() != before, c.fieldChanges) << c.what;
     }
 }
 

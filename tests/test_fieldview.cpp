@@ -4,13 +4,17 @@
 #include "toolkit/bitmap32.h"
 #include "toolkit/imageview.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using tk::Bitmap32;
 using tk::BitmapLayer;
@@ -435,6 +439,116 @@ TEST_F(FieldView, ChildControlsAppearAboveAllLayers) {
     const QImage shot = view.widget()->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(5, 3)), QColor(255, 255, 0));
     EXPECT_EQ(QColor(shot.pixel(8, 3)), QColor(0, 0, 255));
+}
+
+// --- Painting an opaque field, wherever it is painted
+
+// Colours the screen must show, with alphas a screen ignores (0 and 128 among them).
+Bitmap32 opaqueField(int w, int h) {
+    Bitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixel(x, y, qRgba(10 + x, 20 + y, 30 + x + y, (x * 37 + y * 11) % 3 == 0 ? 0 : 128 + y));
+    return b;
+}
+
+struct PaintTarget {
+    const char* what;
+    QImage::Format format;
+    std::function<void(QPainter&)> setUp;
+    QPoint origin;  // where the field's (0, 0) lands
+    int scale;      // target pixels per field pixel
+    QRect affected; // target pixels the paint may change; the rest keep the sentinel
+};
+
+void PrintTo(const PaintTarget& t, std::ostream* os) {
+    *os << t.what;
+}
+
+class OpaquePaint : public ::testing::TestWithParam<PaintTarget> {};
+
+TEST_P(OpaquePaint, ShowsTheStoredColoursOnlyWhereItPaints) {
+    const PaintTarget& t = GetParam();
+    ImageView view;
+    view.setAutoSize(true);
+    view.setBitmap(opaqueField(12, 8));
+    constexpr QRgb sentinel = 0xff5a5a5au;
+    QImage target(30, 24, t.format);
+    target.fill(sentinel);
+    {
+        QPainter painter(&target);
+        t.setUp(painter);
+        view.paint(painter);
+    }
+    const Bitmap32& field = view.bitmap();
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            const QPoint f((x - t.origin.x()) / t.scale, (y - t.origin.y()) / t.scale);
+            const bool inField = x >= t.origin.x() && y >= t.origin.y() && f.x() < 12 && f.y() < 8;
+            const QRgb expected =
+                t.affected.contains(x, y) && inField ? field.pixel(f.x(), f.y()) | 0xff000000u : sentinel;
+            ASSERT_EQ(target.pixel(x, y), expected) << t.what << " at " << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldView, OpaquePaint,
+    ::testing::Values(
+        PaintTarget{"a 32-bit RGB image", QImage::Format_RGB32, [](QPainter&) {}, {0, 0}, 1, {0, 0, 30, 24}},
+        PaintTarget{"a premultiplied image, translated",
+                    QImage::Format_ARGB32_Premultiplied,
+                    [](QPainter& p) { p.translate(3, 5); },
+                    {3, 5},
+                    1,
+                    {0, 0, 30, 24}},
+        PaintTarget{"past the image's edge",
+                    QImage::Format_RGB32,
+                    [](QPainter& p) { p.translate(22, 19); },
+                    {22, 19},
+                    1,
+                    {0, 0, 30, 24}},
+        PaintTarget{"clipped",
+                    QImage::Format_ARGB32_Premultiplied,
+                    [](QPainter& p) { p.setClipRect(2, 1, 5, 3); },
+                    {0, 0},
+                    1,
+                    {2, 1, 5, 3}},
+        PaintTarget{
+            "scaled", QImage::Format_RGB32, [](QPainter& p) { p.scale(2, 2); }, {0, 0}, 2, {0, 0, 30, 24}},
+        PaintTarget{
+            "a non-premultiplied image", QImage::Format_ARGB32, [](QPainter&) {}, {0, 0}, 1, {0, 0, 30, 24}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A repaint of part of a window must leave the rest of the window's image alone:
+// other widgets' pixels lie there and are not painted again.
+TEST(FieldViewPaint, ARepaintOfPartOfTheWindowWritesOnlyThatPart) {
+    QWidget window;
+    window.resize(40, 30);
+    ImageView view;
+    view.setAutoSize(true);
+    view.setBitmap(opaqueField(12, 8));
+    view.widget()->setParent(&window);
+    view.widget()->move(5, 4);
+    window.show();
+    flushEvents();
+    QPaintDevice* device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        GTEST_SKIP() << "this platform does not show its window's image";
+    const QImage& store = *static_cast<QImage*>(device);
+    const QImage before = store.copy();
+    ASSERT_EQ(before.pixel(5 + 3, 4 + 2), view.bitmap().pixel(3, 2) | 0xff000000u)
+        << "painted whole at first";
+
+    view.beginUpdate(); // the new pixels reach the screen only by the repaint below
+    view.bitmap().fill(0x00ff0000);
+    view.endUpdate();
+    view.widget()->repaint(QRect(2, 1, 3, 2));
+    const QImage& after = store;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool repainted = QRect(5 + 2, 4 + 1, 3, 2).contains(x, y);
+            ASSERT_EQ(after.pixel(x, y), repainted ? 0xffff0000u : before.pixel(x, y)) << x << "," << y;
+        }
 }
 
 TEST(FieldViewStream, TakesSpriteDataAndDrawModeFromItsStream) {

@@ -27,9 +27,13 @@ inline QRgb blendPixel(QRgb s, QRgb d, quint32 master) {
     return qRgba(int(r), int(g), int(b), int(outA));
 }
 
+quint64 lastRevision = 0; // bitmaps live on the GUI thread only
+
 } // namespace
 
-Bitmap32::Bitmap32(int width, int height) {
+Bitmap32::Bitmap32() : revision_(++lastRevision) {}
+
+Bitmap32::Bitmap32(int width, int height) : revision_(++lastRevision) {
     setSize(width, height);
 }
 
@@ -37,7 +41,7 @@ Bitmap32::Bitmap32(int width, int height) {
 // write, so a layer given a new frame every step converts nothing.
 Bitmap32::Bitmap32(const Bitmap32& other)
     : image_(other.image_), drawMode_(other.drawMode_), masterAlpha_(other.masterAlpha_),
-      paintCache_(other.paintCache_), paintCacheValid_(other.paintCacheValid_) {}
+      paintCache_(other.paintCache_), paintCacheValid_(other.paintCacheValid_), revision_(++lastRevision) {}
 
 Bitmap32& Bitmap32::operator=(const Bitmap32& other) {
     if (this != &other) {
@@ -200,6 +204,7 @@ void Bitmap32::changed() {
 }
 
 void Bitmap32::notify() {
+    revision_ = ++lastRevision;
     if (onChange_)
         onChange_();
 }

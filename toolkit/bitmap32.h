@@ -13,7 +13,7 @@ enum class DrawMode { Opaque, Blend };
 
 class Bitmap32 {
 public:
-    Bitmap32() = default;
+    Bitmap32();
     Bitmap32(int width, int height); // every pixel 0 (transparent black)
     // Copies size, pixels, draw mode and master alpha; the change callback
     // stays with its owner, so the copy is independent of the original.
@@ -51,6 +51,11 @@ public:
     // with alpha forced to 255 for opaque drawing. Cached until the next change.
     const QImage& paintImage() const;
 
+    // A stamp that changes with every change of pixels, size, mode or master
+    // alpha. No two bitmaps share one, so a stamp seen before means this very
+    // bitmap is as it was then.
+    quint64 revision() const { return revision_; }
+
     // Called after every change of pixels, size, mode or master alpha.
     void setOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
 
@@ -66,6 +71,7 @@ private:
     mutable QImage paintCache_;
     mutable bool paintCacheValid_ = false;
     std::function<void()> onChange_;
+    quint64 revision_;
 };
 
 } // namespace tk

@@ -5,8 +5,10 @@
 #include "toolkit/pictures.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,6 +59,50 @@ QImage scaleNearest(const QImage& src, QSize size) {
 void paintBitmap(QPainter& painter, const QImage& image, const Bitmap32& bitmap, QPoint at) {
     painter.setOpacity(bitmap.drawMode() == DrawMode::Blend ? bitmap.masterAlpha() / 255.0 : 1.0);
     painter.drawImage(at, image);
+}
+
+// An opaque bitmap shows its colours whatever its alpha says, as a screen
+// does. Painted through QPainter it needs a copy with alpha forced to 255,
+// and the field would write that copy again with every cell it draws. Where
+// the painter fills a plain 32-bit image at whole-pixel offsets (a window's
+// image, or one made to render into), the pixels go straight there instead,
+// within the region being painted. False when the painter is of another kind.
+bool copyOpaque(QPainter& painter, const Bitmap32& bitmap) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    // Writing into a shared image would detach it from the painter's buffer.
+    if ((target->format() != QImage::Format_RGB32 &&
+         target->format() != QImage::Format_ARGB32_Premultiplied) ||
+        target->devicePixelRatio() != 1.0 || !target->isDetached())
+        return false;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()))
+        return false;
+    const QPoint at(int(t.dx()), int(t.dy()));
+    QRegion region = QRegion(QRect(at, bitmap.image().size())) & QRegion(target->rect());
+    // The region Qt is repainting (device pixels); outside it lie other widgets.
+    if (const QRegion system = engine->systemClip(); !system.isEmpty())
+        region &= system;
+    const QImage& image = bitmap.image();
+    uchar* bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    for (const QRect& r : region) {
+        const int n = r.width();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* s =
+                reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (r.left() - at.x());
+            auto* d = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
+            for (int i = 0; i < n; ++i)
+                d[i] = s[i] | 0xff000000u;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -171,8 +217,11 @@ void ImageView::paint(QPainter& painter) const {
                          bitmap_.width() >= width() && bitmap_.height() >= height();
     if (!covered)
         painter.fillRect(QRect(0, 0, width(), height()), background());
-    if (!bitmap_.empty())
-        paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
+    if (!bitmap_.empty()) {
+        painter.setOpacity(1.0);
+        if (bitmap_.drawMode() != DrawMode::Opaque || !copyOpaque(painter, bitmap_))
+            paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
+    }
     for (const auto& layer : layers_) {
         if (!layer->visible() || layer->bitmap().empty())
             continue;
