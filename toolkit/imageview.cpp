@@ -61,6 +61,19 @@ void paintBitmap(QPainter& painter, const QImage& image, const Bitmap32& bitmap,
     painter.drawImage(at, image);
 }
 
+// The widest registers the processor has, chosen when the program loads.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
+#define KRSHLN_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KRSHLN_WIDEST_VECTORS
+#endif
+
+// The two rows never overlap; said so, the loop is vectorised.
+KRSHLN_WIDEST_VECTORS void copyRowOpaque(QRgb* __restrict to, const QRgb* __restrict from, int n) {
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i] | 0xff000000u;
+}
+
 // An opaque bitmap shows its colours whatever its alpha says, as a screen
 // does. Painted through QPainter it needs a copy with alpha forced to 255,
 // and the field would write that copy again with every cell it draws. Where
@@ -95,11 +108,9 @@ bool copyOpaque(QPainter& painter, const Bitmap32& bitmap) {
     for (const QRect& r : region) {
         const int n = r.width();
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* s =
-                reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (r.left() - at.x());
-            auto* d = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
-            for (int i = 0; i < n; ++i)
-                d[i] = s[i] | 0xff000000u;
+            copyRowOpaque(
+                reinterpret_cast<QRgb*>(bits + y * stride) + r.left(),
+                reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (r.left() - at.x()), n);
         }
     }
     return true;
