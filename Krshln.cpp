@@ -3,7 +3,6 @@
 #include "Program.h"
 #include "game/Vars.h"
 #include "toolkit/application.h"
-#include "toolkit/audio.h"
 #include "toolkit/display.h"
 
 #include <cstdio>
@@ -13,8 +12,6 @@ int main(int argc, char** argv) {
     const auto qt = tk::openDisplay(argc, argv);
     if (!qt)
         return 1;
-    // Ready by the time the sound form opens its files.
-    tk::audio::loadLibraryInBackground();
     try {
         tk::Application& app = tk::Application::instance();
         // Headless running is the tests' alone: the player answers every dialog.

@@ -10,6 +10,7 @@
 #include "game/Vars.h"
 #include "media/DLLFrm.h"
 #include "toolkit/application.h"
+#include "toolkit/audio.h"
 #include "toolkit/screen.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     // The field hides while the player picks the difficulty.
     m.hide();
     fmSettings->showModal();
+    // The sound device gets ready, on a thread of its own, while the level
+    // is set up and long before the first key can ask for a sound; not
+    // earlier, or every start-up would load the audio library for a dialog
+    // that plays nothing.
+    if (!app.terminating())
+        tk::audio::Output::current().prepare();
 
     // An action still running from the last game must not run on into this
     // one: its ticks would move the hero or write cells of the new field. Nor

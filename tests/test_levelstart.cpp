@@ -100,6 +100,31 @@ TEST_F(LevelStartTest, TheFirstLevelStartsInsideTheCreationOfTheDifficultyDialog
     EXPECT_TRUE(fmMain->lbTime->visible());
 }
 
+TEST_F(LevelStartTest, TheSoundDeviceGetsReadyWhenALevelBeginsNotWhileTheDialogIsUp) {
+    // Under way on a thread long before the first key can ask for a sound;
+    // a start-up for a dialog that plays nothing loads no audio library.
+    struct Counting : tk::audio::SilentOutput {
+        void prepare() override { ++prepared; }
+        int prepared = 0;
+    } output;
+    tk::audio::Output::setCurrent(&output);
+    startProgram([&](TfmSettings& d) {
+        advance(5000); // the dialog's loop runs the clock
+        EXPECT_EQ(output.prepared, 0) << "while the first dialog is up";
+        d.btOK->click();
+    });
+    EXPECT_GE(output.prepared, 1) << "the level has begun";
+
+    // Nor for a program that ends from its first dialog.
+    restart();
+    tk::audio::Output::setCurrent(&output);
+    output.prepared = 0;
+    startProgram([](TfmSettings&) { tk::Application::instance().terminate(); });
+    EXPECT_TRUE(tk::Application::instance().terminating());
+    EXPECT_EQ(output.prepared, 0);
+    tk::audio::Output::setCurrent(audio.get());
+}
+
 TEST_F(LevelStartTest, FillsHoldExactlyTheItemsAskedForAllResting) {
     for (int items : {1, 6, 47, 92, 96}) {
         restart();

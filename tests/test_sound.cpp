@@ -28,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 using tk::MediaError;
@@ -179,25 +180,6 @@ TEST_F(SoundTest, CommandsMovePositionAndModeOnTheClock) {
             players.clear();
         }
     }
-}
-
-// The device opens a little after the first file, while the first window is
-// up, not on the first sound, which it would hold up.
-TEST_F(SoundTest, OpeningAFileGetsTheOutputReadySoonAfter) {
-    struct Counting : audio::SilentOutput {
-        void prepare() override { ++prepared; }
-        int prepared = 0;
-    } output;
-    audio::Output::setCurrent(&output);
-    player(sndFile("Signos.wav"));
-    player(sndFile("Explo.wav"));
-    clock.advance(249);
-    EXPECT_EQ(output.prepared, 0);
-    clock.advance(1);
-    EXPECT_EQ(output.prepared, 1) << "once for both files";
-    clock.advance(1000);
-    EXPECT_EQ(output.prepared, 1);
-    audio::Output::setCurrent(capture.get());
 }
 
 TEST_F(SoundTest, CommandsWithoutAnOpenFileRaiseTheMediaError) {
@@ -853,6 +835,191 @@ TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.refusal)) << e.what();
         }
         EXPECT_FALSE(p.isOpen());
+    }
+}
+
+// --- The game's own reader held to SDL's
+
+// Little-endian bytes of `v`.
+QByteArray le(qint64 v, int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(v >> (8 * i) & 0xff);
+    return out;
+}
+
+// A format chunk's body; the block and byte rates follow from the rest unless given.
+QByteArray fmtBody(int tag, int channels, int rate, int bits, int blockAlign = -1, qint64 byteRate = -1) {
+    if (blockAlign < 0)
+        blockAlign = channels * bits / 8;
+    if (byteRate < 0)
+        byteRate = qint64(rate) * blockAlign;
+    return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(byteRate, 4) + le(blockAlign, 2) + le(bits, 2);
+}
+
+struct RiffChunk {
+    QByteArray id, body;
+};
+
+// A RIFF WAVE file of `chunks`, each padded to an even size, the sizes right.
+QByteArray riffFile(const std::vector<RiffChunk>& chunks) {
+    QByteArray body = "WAVE";
+    for (const RiffChunk& c : chunks) {
+        body += c.id + le(c.body.size(), 4) + c.body;
+        if (c.body.size() % 2)
+            body += '\0';
+    }
+    return "RIFF" + le(body.size(), 4) + body;
+}
+
+// 16-bit samples sweeping the whole range, both ends included.
+QByteArray sweep(int samples) {
+    QByteArray out;
+    for (int i = 0; i < samples; ++i)
+        out += le(-32768 + qint64(i) * 65535 / (samples - 1), 2);
+    return out;
+}
+
+// The header's RIFF size replaced.
+QByteArray withRiffSize(QByteArray file, qint64 size) {
+    file.replace(4, 4, le(size, 4));
+    return file;
+}
+
+// The reader takes what it takes, and SDL too, to the same frames; the
+// samples SDL converts through floating point, one unit off at most. All
+// else the reader leaves to SDL, whose verdict and words the game keeps:
+// what SDL refuses here, damaged or over the game's limits, the reader refuses
+// too, and what SDL merely reads differently (its fact chunk) it leaves to it.
+TEST(SoundFiles, ThePlainReaderTakesOnlyWhatSdlTakesAndLeavesTheRestToIt) {
+    constexpr int kFrames = 1001;
+    const QByteArray mono = sweep(kFrames), stereo = sweep(2 * kFrames);
+    const QByteArray fmt = fmtBody(1, 1, 44100, 16);
+    const RiffChunk monoFmt{"fmt ", fmt}, monoData{"data", mono};
+    const RiffChunk stereoFmt{"fmt ", fmtBody(1, 2, 44100, 16)};
+    const QByteArray plain = riffFile({monoFmt, monoData});
+    QByteArray unpadded = plain.chopped(1);
+    unpadded.replace(40, 4, le(mono.size() - 1, 4));
+    unpadded = withRiffSize(unpadded, unpadded.size() - 8);
+    const QByteArray list = "INFOISFT" + le(6, 4) + QByteArray("sox 1\0", 6);
+    const QByteArray pcmGuid("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
+    const QByteArray extensible = fmtBody(0xFFFE, 1, 44100, 16) + le(22, 2) + le(16, 2) + le(4, 4) + pcmGuid;
+    const qint64 halfAMinute = 30 * 44100;
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool plain;       // read by the game's own reader
+        qint64 sdlFrames; // as SDL reads it; -1: refused
+    } cases[] = {
+        {"plain mono", plain, true, kFrames},
+        {"plain stereo", riffFile({stereoFmt, {"data", stereo}}), true, kFrames},
+        {"no samples", riffFile({monoFmt, {"data", {}}}), true, 0},
+        {"half a minute", riffFile({monoFmt, {"data", QByteArray(2 * halfAMinute, '\0')}}), true,
+         halfAMinute},
+        {"a millisecond over half a minute",
+         riffFile({monoFmt, {"data", QByteArray(2 * (halfAMinute + 45), '\0')}}), false, -1},
+        {"data cut short", plain.chopped(2), false, -1},
+        {"data cut inside a sample", plain.chopped(1), false, -1},
+        {"odd data size", riffFile({monoFmt, {"data", mono.chopped(1)}}), false, -1},
+        {"odd data size without its pad byte", unpadded, false, -1},
+        {"stereo data ending in half a frame", riffFile({stereoFmt, {"data", stereo.chopped(2)}}), false, -1},
+        {"RIFF size too big", withRiffSize(plain, plain.size() - 8 + 2), false, -1},
+        {"RIFF size too small", withRiffSize(plain, plain.size() - 8 - 2), false, -1},
+        {"RIFF size zero", withRiffSize(plain, 0), false, -1},
+        {"a stray byte after the file", plain + '\0', false, kFrames},
+        {"a chunk before the data", riffFile({monoFmt, {"junk", "abcdef"}, monoData}), false, kFrames},
+        {"a chunk after the data", riffFile({monoFmt, monoData, {"junk", "abcdef"}}), false, kFrames},
+        {"a LIST chunk", riffFile({monoFmt, {"LIST", list}, monoData}), false, kFrames},
+        {"a fact chunk of fewer frames", riffFile({monoFmt, {"fact", le(500, 4)}, monoData}), false, 500},
+        {"a fact chunk of more frames", riffFile({monoFmt, {"fact", le(kFrames + 1, 4)}, monoData}), false,
+         -1},
+        {"fmt chunk of 18 bytes", riffFile({{"fmt ", fmt + le(0, 2)}, monoData}), false, kFrames},
+        {"fmt chunk of 14 bytes", riffFile({{"fmt ", fmt.left(14)}, monoData}), false, -1},
+        {"WAVE_FORMAT_EXTENSIBLE", riffFile({{"fmt ", extensible}, monoData}), false, kFrames},
+        {"unknown format tag", riffFile({{"fmt ", fmtBody(0x1234, 1, 44100, 16)}, monoData}), false, -1},
+        {"zero channels", riffFile({{"fmt ", fmtBody(1, 0, 44100, 16)}, monoData}), false, -1},
+        {"block align wrong", riffFile({{"fmt ", fmtBody(1, 1, 44100, 16, 4, 88200)}, monoData}), false, -1},
+        {"byte rate wrong", riffFile({{"fmt ", fmtBody(1, 1, 44100, 16, -1, 44100)}, monoData}), false,
+         kFrames},
+        {"12 bits", riffFile({{"fmt ", fmtBody(1, 1, 44100, 12, 2)}, monoData}), false, -1},
+        {"8-bit", riffFile({{"fmt ", fmtBody(1, 1, 44100, 8)}, {"data", mono.left(kFrames)}}), false,
+         kFrames},
+        {"48 kHz", riffFile({{"fmt ", fmtBody(1, 1, 48000, 16)}, monoData}), false, kFrames},
+        {"48 kHz at the byte rate of 44.1",
+         riffFile({{"fmt ", fmtBody(1, 1, 48000, 16, -1, 88200)}, monoData}), false, kFrames},
+        {"no data chunk", riffFile({monoFmt}), false, -1},
+        {"the fmt chunk under another name", QByteArray(plain).replace(12, 4, "FMT "), false, -1},
+        {"the data chunk under another name", QByteArray(plain).replace(36, 4, "DATA"), false, -1},
+        {"a fmt size of 18 over 16 bytes", QByteArray(plain).replace(16, 1, "\x12"), false, -1},
+        {"data before fmt", riffFile({monoData, monoFmt}), false, -1},
+        {"not RIFF", "RIFX" + plain.mid(4), false, -1},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // One case; its failures leave the next cases to run.
+    const auto check = [&dir](const auto& c) {
+        const QString path = dir.filePath("case.wav");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.file);
+        }
+        QString sdlError, error;
+        const auto ours = audio::readPlainWav(path);
+        const auto sdl = audio::loadWavWithSdl(path, &sdlError);
+        const auto loaded = audio::loadWav(path, &error);
+        EXPECT_EQ(bool(ours), c.plain);
+        EXPECT_EQ(sdl ? sdl->sourceFrames : -1, c.sdlFrames) << sdlError.toStdString();
+        if (!ours) {
+            ASSERT_EQ(bool(loaded), bool(sdl));
+            EXPECT_EQ(error, sdlError);
+            return;
+        }
+        ASSERT_TRUE(sdl) << "SDL refuses what the reader takes: " << sdlError.toStdString();
+        EXPECT_EQ(ours->source.freq, sdl->source.freq);
+        EXPECT_EQ(ours->source.format, sdl->source.format);
+        EXPECT_EQ(ours->source.channels, sdl->source.channels);
+        EXPECT_EQ(ours->source.samples, sdl->source.samples);
+        EXPECT_EQ(ours->sourceFrames, sdl->sourceFrames);
+        EXPECT_EQ(ours->lengthMs, sdl->lengthMs);
+        ASSERT_EQ(ours->pcm.size(), sdl->pcm.size());
+        const int channels = ours->source.channels;
+        const QByteArray data = c.file.mid(44);
+        for (qint64 i = 0; i < sampleCount(*ours); ++i) {
+            const qint64 from = i / audio::kChannels * channels + (channels == 2 ? i % 2 : 0);
+            const auto want = static_cast<qint16>(quint8(data[2 * from]) | quint8(data[2 * from + 1]) << 8);
+            ASSERT_EQ(samplesOf(*ours)[i], want) << "sample " << i << ": the file's, exactly";
+            ASSERT_NEAR(samplesOf(*sdl)[i], want, 1) << "sample " << i;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+    // SDL takes a limit on the chunks it reads from the environment, and
+    // under it refuses even the plain file.
+    qputenv("SDL_WAVE_CHUNK_LIMIT", "1");
+    const std::remove_cvref_t<decltype(cases[0])> limited{"SDL told to read one chunk", plain, false, -1};
+    check(limited);
+    qunsetenv("SDL_WAVE_CHUNK_LIMIT");
+}
+
+// Every file of the game is read without SDL, so the start-up never loads it.
+TEST(SoundFiles, TheGamesFilesAreAllPlain) {
+    const QDir snd(tk::programDir() + "/Snd");
+    const QStringList names = snd.entryList(QDir::Files);
+    ASSERT_GE(names.size(), kFixedFiles.size() + kWords.size());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const auto ours = audio::readPlainWav(snd.filePath(name));
+        ASSERT_TRUE(ours);
+        QString error;
+        const auto sdl = audio::loadWavWithSdl(snd.filePath(name), &error);
+        ASSERT_TRUE(sdl) << error.toStdString();
+        EXPECT_EQ(ours->sourceFrames, sdl->sourceFrames);
+        ASSERT_EQ(ours->pcm.size(), sdl->pcm.size());
+        for (qint64 i = 0; i < sampleCount(*ours); ++i)
+            ASSERT_NEAR(samplesOf(*ours)[i], samplesOf(*sdl)[i], 1) << "sample " << i;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "toolkit/clock.h"
 
+#include <QFile>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -131,6 +133,9 @@ bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t 
 
 // The sound libraries SDL tries on the way (ALSA without a card, for one)
 // print their complaints to stderr; a machine without sound must stay quiet.
+// The audio starts on a thread of its own, so one at a time: two overlapping
+// would each put back what the other had silenced.
+std::mutex quietLock;
 class QuietStderr {
 public:
     QuietStderr() {
@@ -157,12 +162,83 @@ public:
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
+    std::lock_guard<std::mutex> lock_{quietLock};
     int saved_ = -1;
 };
 
+std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
 } // namespace
 
+std::shared_ptr<const Sound> readPlainWav(const QString& path) {
+    // SDL takes a limit on the chunks it reads from the environment; under a
+    // limit, even a plain file may be refused.
+    if (qEnvironmentVariableIsSet("SDL_WAVE_CHUNK_LIMIT"))
+        return nullptr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    constexpr qint64 kHeader = 44; // RIFF, "fmt " and "data" headers, and the 16 bytes of the format
+    const qint64 size = file.size();
+    if (size < kHeader || size > kLargestSoundFile)
+        return nullptr;
+    std::uint8_t h[kHeader];
+    if (file.read(reinterpret_cast<char*>(h), kHeader) != kHeader)
+        return nullptr;
+    const qint64 dataBytes = size - kHeader;
+    const int channels = le16(h + 22);
+    const int blockAlign = channels * 2;
+    // Exact sizes everywhere: SDL, told to be very strict, refuses a file
+    // whose sizes disagree, and drops nothing from one whose sizes agree.
+    const bool plain = std::memcmp(h, "RIFF", 4) == 0 && le32(h + 4) == std::uint64_t(size - 8) &&
+                       std::memcmp(h + 8, "WAVEfmt ", 8) == 0 && le32(h + 16) == 16 &&
+                       le16(h + 20) == 1 /* PCM */ && (channels == 1 || channels == 2) &&
+                       le32(h + 24) == std::uint32_t(kRate) &&
+                       le32(h + 28) == std::uint32_t(kRate * blockAlign) && le16(h + 32) == blockAlign &&
+                       le16(h + 34) == 16 && std::memcmp(h + 36, "data", 4) == 0 &&
+                       le32(h + 40) == std::uint64_t(dataBytes) && dataBytes % blockAlign == 0;
+    if (!plain)
+        return nullptr;
+    auto sound = std::make_shared<Sound>();
+    // As SDL_LoadWAV describes such a file.
+    sound->source.freq = kRate;
+    sound->source.format = AUDIO_S16LSB;
+    sound->source.channels = static_cast<Uint8>(channels);
+    sound->source.samples = 4096;
+    sound->sourceFrames = dataBytes / blockAlign;
+    sound->lengthMs = msFor(sound->sourceFrames);
+    // Refused on the SDL path, with its text.
+    if (sound->lengthMs > kLongestSoundMs)
+        return nullptr;
+    sound->pcm.resize(static_cast<std::size_t>(sound->sourceFrames * kFrameBytes));
+    std::uint8_t* pcm = sound->pcm.data();
+    if (file.read(reinterpret_cast<char*>(pcm), dataBytes) != dataBytes)
+        return nullptr;
+    // Little-endian samples into the machine's order, each mono sample twice:
+    // in place, from the end, so that no sample is overwritten before it is read.
+    const std::size_t samples = static_cast<std::size_t>(dataBytes / 2);
+    const std::size_t copies = static_cast<std::size_t>(kChannels / channels);
+    for (std::size_t i = samples; i-- > 0;) {
+        const auto sample = static_cast<std::int16_t>(le16(pcm + 2 * i));
+        for (std::size_t c = 0; c < copies; ++c)
+            std::memcpy(pcm + 2 * (i * copies + c), &sample, 2);
+    }
+    return sound;
+}
+
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
+    if (auto sound = readPlainWav(path))
+        return sound;
+    return loadWavWithSdl(path, error);
+}
+
+std::shared_ptr<const Sound> loadWavWithSdl(const QString& path, QString* error) {
     if (!sdl().loaded) {
         *error = sdl().error;
         return nullptr;
@@ -249,9 +325,6 @@ void Mixer::mix(std::uint8_t* out, int bytes) {
 
 namespace {
 Output* installed = nullptr;
-// Late enough for the first window to be mapped and painted, and still long
-// before a player can have started a game.
-constexpr int kPrepareDelayMs = 250;
 // How long the device stays open after the last sound has ended.
 constexpr qint64 kIdleCloseMs = 2000;
 } // namespace
@@ -261,29 +334,23 @@ Output& Output::current() {
         return *installed;
     // Never destroyed: SDL's audio thread may still run while the program exits.
     static DeviceOutput* device = new DeviceOutput;
+    // But a preparation still under way ends first: the program would
+    // otherwise unload what SDL is starting up with.
+    static const struct WaitAtExit {
+        ~WaitAtExit() { device->finishPreparing(); }
+    } waitAtExit;
     return *device;
-}
-
-void loadLibraryInBackground() {
-    // Joined at exit, should the program end while SDL is still loading.
-    static std::jthread loader([] { sdl(); });
 }
 
 void Output::setCurrent(Output* output) {
     installed = output;
 }
 
-void Output::prepareSoon() {
-    // Never destroyed, like the device output it prepares.
-    static auto* alarm = new Alarm([] { current().prepare(); });
-    if (!alarm->armed())
-        alarm->arm(Clock::current().now() + kPrepareDelayMs);
-}
-
 DeviceOutput::DeviceOutput() : idleClose_([this] { closeIfSilent(); }) {}
 
 DeviceOutput::~DeviceOutput() {
     idleClose_.disarm();
+    finishPreparing();
     if (closer_.joinable())
         closer_.join();
     if (device_)
@@ -292,15 +359,25 @@ DeviceOutput::~DeviceOutput() {
         sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void DeviceOutput::prepare() {
+    if (!preparing_.joinable())
+        preparing_ = std::jthread([this] { initialize(); });
+}
+
+void DeviceOutput::finishPreparing() {
+    if (preparing_.joinable())
+        preparing_.join();
+}
+
 bool DeviceOutput::initialize() {
-    if (tried_)
-        return initialized_;
-    tried_ = true;
-    if (!sdl().loaded)
-        return false; // no audio library: silent, as without a device
-    const QuietStderr quiet;
-    // No audio at all: the game stays silent and says nothing.
-    initialized_ = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // Whoever comes second waits for the first to finish.
+    std::call_once(initializing_, [this] {
+        if (!sdl().loaded)
+            return; // no audio library: silent, as without a device
+        const QuietStderr quiet;
+        // No audio at all: the game stays silent and says nothing.
+        initialized_ = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    });
     return initialized_;
 }
 

@@ -49,13 +49,23 @@ struct Sound {
     qint64 frames() const { return static_cast<qint64>(pcm.size()) / kFrameBytes; }
 };
 
-// Loads a WAV file with SDL and converts it. Damaged files are refused, not
-// played up to the damage. Null on failure, with SDL's own text in `error`.
+// Loads a WAV file and converts it. Damaged files are refused, not played up
+// to the damage. Null on failure, with SDL's own text in `error`. A plain file
+// (readPlainWav) is read without SDL; every other one goes to loadWavWithSdl.
 std::shared_ptr<const Sound> loadWav(const QString& path, QString* error);
 
-// Starts loading the audio library (SDL) on a thread of its own, so that it is
-// ready when the first sound file is read. Without this call it loads then.
-void loadLibraryInBackground();
+// The game's own files are 16-bit PCM at the output's rate, and SDL, with its
+// thirty libraries, would be loaded at start-up only to read them. This reads
+// just that plain case: one "fmt " chunk of 16 bytes (PCM, 16 bits, mono or
+// stereo, 44100 Hz, consistent block and byte rates), then the data chunk up
+// to the file's end, the RIFF size exact. Null for anything else, damaged or
+// merely different, which SDL then reads and judges; every file read here SDL
+// reads too, to the same frames.
+std::shared_ptr<const Sound> readPlainWav(const QString& path);
+
+// The SDL path of loadWav alone (the tests and the fuzzer hold the two readers
+// to each other).
+std::shared_ptr<const Sound> loadWavWithSdl(const QString& path, QString* error);
 
 // Sums voices into an output buffer. Not thread-safe by itself: the device
 // output locks around it.
@@ -90,17 +100,15 @@ public:
     virtual int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) = 0;
     // Ends a voice; unknown or finished voices are ignored.
     virtual void stop(int voice) = 0;
-    // Gets ready to sound at once (a device takes a while to open).
+    // Gets ready to sound at once, without holding the caller up: opened on
+    // the first voice instead, the device would hold the game up for as long
+    // as loading the library and starting the audio take.
     virtual void prepare() {}
 
     // The output every player uses: the SDL device, opened on the first voice,
     // or silence when there is no device. A test may install its own.
     static Output& current();
     static void setCurrent(Output* output); // null restores the device output
-    // Prepares the current output a little later on the clock, once the
-    // program's first window is up: opened on the first voice instead, the
-    // device would hold the game up for as long as opening takes.
-    static void prepareSoon();
 };
 
 // Plays nothing: the machine has no sound device.
@@ -123,8 +131,12 @@ public:
 
     int start(std::shared_ptr<const Sound> sound, qint64 fromFrame) override;
     void stop(int voice) override;
-    // Starts the audio subsystem, the slow part; the device opens with the first voice.
-    void prepare() override { initialize(); }
+    // Loads SDL and starts its audio subsystem, the slow part, on a thread of
+    // its own; the device opens with the first voice, which waits for the
+    // thread should it come first.
+    void prepare() override;
+    // Waits for a preparation under way to finish.
+    void finishPreparing();
     // Opens the device unless open; false when there is none.
     bool open();
     bool isOpen() const { return device_ != 0; }
@@ -135,7 +147,9 @@ private:
     void closeIfSilent();
     static void callback(void* self, std::uint8_t* stream, int len);
     SDL_AudioDeviceID device_ = 0;
-    bool tried_ = false, initialized_ = false;
+    std::once_flag initializing_;
+    bool initialized_ = false; // set once, under initializing_
+    std::jthread preparing_;
     std::mutex mixLock_; // the mixer is shared with SDL's audio thread
     Mixer mixer_;
     Alarm idleClose_;

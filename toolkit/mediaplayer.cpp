@@ -72,7 +72,6 @@ void MediaPlayer::open() {
     openPath_ = path;
     playing_ = false;
     anchorPos_ = 0;
-    audio::Output::prepareSoon();
 }
 
 void MediaPlayer::close() {

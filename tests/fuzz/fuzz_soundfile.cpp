@@ -5,7 +5,8 @@
 // file, without asking for much memory, and never reads outside what was
 // loaded; a sound that opened plays, rewinds and plays again on a virtual
 // clock into a capture output, and what is heard is exactly as long as the
-// time that passed.
+// time that passed. A file the game's own reader takes SDL takes too, with
+// the same format and frames, and samples at most one unit apart.
 #include "toolkit/audio.h"
 #include "toolkit/clock.h"
 #include "toolkit/mediaplayer.h"
@@ -52,6 +53,28 @@ void play(MediaPlayer& player, VirtualClock& clock, audio::CaptureOutput& captur
         broken("the capture did not hear exactly the time that passed");
     if (player.position() < 0 || player.position() > player.length())
         broken("the position left the sound");
+}
+
+// The plain reader against the SDL path it stands in for.
+void compareReaders(const QString& path) {
+    const auto plain = audio::readPlainWav(path);
+    if (!plain)
+        return;
+    QString error;
+    const auto sdl = audio::loadWavWithSdl(path, &error);
+    if (!sdl)
+        broken("the plain reader took a file SDL refuses");
+    if (plain->source.freq != sdl->source.freq || plain->source.format != sdl->source.format ||
+        plain->source.channels != sdl->source.channels || plain->source.samples != sdl->source.samples)
+        broken("the plain reader and SDL tell different formats");
+    if (plain->sourceFrames != sdl->sourceFrames || plain->lengthMs != sdl->lengthMs ||
+        plain->pcm.size() != sdl->pcm.size())
+        broken("the plain reader and SDL read different lengths");
+    const auto* a = reinterpret_cast<const std::int16_t*>(plain->pcm.data());
+    const auto* b = reinterpret_cast<const std::int16_t*>(sdl->pcm.data());
+    for (std::size_t i = 0; i < plain->pcm.size() / 2; ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > 1)
+            broken("the plain reader and SDL read samples more than a unit apart");
 }
 
 } // namespace
@@ -107,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             player.close();
         }
     }
+    compareReaders(soundPath());
     audio::Output::setCurrent(nullptr);
     Clock::setCurrent(nullptr);
     return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program's start in a real window: the difficulty dialog comes first
-# with the main window hidden; Enter shows the centred main window with its
+# with the main window hidden and no audio library loaded yet, which loads
+# once the level begins; Enter shows the centred main window with its
 # field drawn; the program can be ended from the dialog's exit question;
 # and a screen narrower than 800 pixels ends it after a message, with a
 # non-zero status.
@@ -31,10 +32,14 @@ sleep 0.5
 if xdotool search --onlyvisible --name "^${MAIN}\$" >/dev/null 2>&1; then
     fail "the main window shows while the difficulty dialog is up"
 fi
+# The start-up reads its sounds itself: SDL and its thirty libraries wait for a level.
+sdl_loaded() { grep -q 'libSDL2' "/proc/$RW_GAME_PID/maps"; }
+! sdl_loaded || fail "the audio library is loaded while the difficulty dialog is up"
 rw_activate "$dialog"
 rw_key Return
 main=$(rw_wait_window "$MAIN") || fail "Enter did not bring up the main window"
 rw_window_gone "$DIALOG" || fail "the dialog stayed after Enter"
+rw_until sdl_loaded || fail "the audio library did not load once the level began"
 
 # Centred horizontally, 13 pixels above the middle (no window manager: the
 # outer size is the client area with its menu bar).
