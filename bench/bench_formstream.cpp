@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the sprite sheet's stream and making all of its pictures.
+// Reading the sprite sheet's stream and making all of its pictures, by
+// copying and in place.
 //   bench_formstream [benchmark flags] [STREAM]
 // STREAM defaults to $KRSHLN_FORM_STREAM, else forms/TDLLFORM beside the
 // benchmark (its own build), else the default build's.
@@ -35,6 +36,27 @@ void BM_ReadSpriteSheet(benchmark::State& state) {
     state.counters["stream_bytes"] = double(data.size());
 }
 BENCHMARK(BM_ReadSpriteSheet)->Unit(benchmark::kMillisecond);
+
+// As the game reads it: in place, the sprites drawn from the stream's bytes
+// and only the balloons' and the banner's BMPs decoded.
+void BM_ReadSpriteSheetInPlace(benchmark::State& state) {
+    QFile file(streamPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError(("cannot open " + streamPath.toStdString()).c_str());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    int pictures = 0;
+    for (auto _ : state) {
+        const tk::stream::Node root = tk::stream::readInPlace(data, QStringLiteral("TDLLFORM"));
+        pictures = makePictures(root);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * data.size());
+    state.counters["pictures"] = pictures;
+    state.counters["stream_bytes"] = double(data.size());
+}
+BENCHMARK(BM_ReadSpriteSheetInPlace)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

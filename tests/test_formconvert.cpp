@@ -10,9 +10,14 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QResource>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 using namespace tk;
 using stream::Node;
@@ -199,6 +204,38 @@ TEST_F(Converter, EveryPictureKindSurvivesCompileAndDecompile) {
     EXPECT_EQ(fileBytes(path("TFMT2")), binary);
 }
 
+// The game draws a sprite from its stream's bytes, which needs its pixels on a
+// 4-byte boundary: formc writes an integer before it wider to get them there.
+TEST_F(Converter, PutsTheSpritesPixelsOnA4ByteBoundary) {
+    savePng(spriteImage(), path("res/art/fmT/sp.png"));
+    for (int shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        const QString text = QStringLiteral("object fmT: TfmT\n"
+                                            "  Caption = '%1'\n"
+                                            "  object sp: TImage32\n"
+                                            "    Left = 8\n"
+                                            "    Top = 300\n"
+                                            "    Width = 3\n"
+                                            "    Bitmap.DrawMode = dmBlend\n"
+                                            "    Bitmap.Data = sprite 'art/fmT/sp.png'\n"
+                                            "  end\n"
+                                            "end\n")
+                                 .arg(QString(shift, QLatin1Char('c')));
+        writeText(path("res/forms/TfmT.form"), text);
+        const FormcRun compiled =
+            formc({"compile", path("res/forms/TfmT.form"), path("TFMT"), "--base", path("res")});
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.errors.toStdString();
+        const QByteArray binary = fileBytes(path("TFMT"));
+        const Node root = stream::readInPlace(binary, QStringLiteral("TFMT"));
+        const QByteArray& sprite = root.children.at(0).properties.back().value.bytes;
+        EXPECT_EQ((sprite.constData() + 8 - binary.constData()) % 4, 0);
+        // Only the widths changed: the values and the text are the same.
+        int pictureCount = 0;
+        EXPECT_EQ(formtext::print(root, checkingDecoder(path("res"), &pictureCount)), text);
+        EXPECT_EQ(pictureCount, 1);
+    }
+}
+
 TEST_F(Converter, RejectsPicturesTheirKindCannotHold) {
     QImage halfAlpha(4, 4, QImage::Format_ARGB32);
     halfAlpha.fill(qRgba(0, 0, 0, 255));
@@ -339,6 +376,43 @@ TEST(GameForms, TextToBinaryToTextGivesTheSourceBack) {
             root, checkingDecoder(QStringLiteral(KRSHLN_SOURCE_DIR "/resources"), &pictureCount));
         EXPECT_EQ(printed, QString::fromUtf8(fileBytes(sources.filePath(form))));
     }
+}
+
+// Every sprite of the game is drawn from the program's own bytes: its stream
+// is stored uncompressed and its pixels lie on a 4-byte boundary there.
+TEST(GameForms, EverySpriteIsStoredReadyToBeDrawnWhereItLies) {
+    const QDir sources(QStringLiteral(KRSHLN_SOURCE_DIR "/resources/forms"));
+    int sprites = 0;
+    for (const QString& form : sources.entryList({QStringLiteral("*.form")}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(form.toStdString());
+        const QString name = QFileInfo(form).completeBaseName().toUpper();
+        const QResource resource(QStringLiteral(":/forms/") + name);
+        ASSERT_TRUE(resource.isValid());
+        std::vector<const Property*> found;
+        const Node copied = stream::read(resource.uncompressedData(), name);
+        std::function<void(const Node&)> collect = [&](const Node& node) {
+            for (const Property& p : node.properties)
+                if (p.value.type == ValueType::Binary &&
+                    formtext::pictureKindOf(p.name, p.value.bytes) == formtext::PictureKind::Sprite)
+                    found.push_back(&p);
+            for (const Node& child : node.children)
+                collect(child);
+        };
+        collect(copied);
+        if (found.empty())
+            continue;
+        ASSERT_EQ(resource.compressionAlgorithm(), QResource::NoCompression);
+        found.clear();
+        const Node placed = stream::readInPlace(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()), name);
+        collect(placed);
+        for (const Property* p : found) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p->value.bytes.constData() + 8) % 4, 0u)
+                << p->name.toStdString();
+            ++sprites;
+        }
+    }
+    EXPECT_GT(sprites, 0);
 }
 
 } // namespace

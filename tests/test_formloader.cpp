@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building forms from their streams, and the sprite forms of the game.
 #include "tests/formstream_testing.h"
+#include "toolkit/bitmap32.h"
 #include "toolkit/controls_image.h"
+#include "toolkit/filepages.h"
 #include "toolkit/form.h"
 #include "toolkit/formtext.h"
 #include "toolkit/imageview.h"
 #include "toolkit/pictures.h"
 
+#include <QResource>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -287,6 +292,55 @@ TEST(SpriteForms, FmAnim0HoldsEmptyBlendFramesAndItsUmbrella) {
                              {"imExpl3", 0, 0, B},     {"imExpl4", 0, 0, B},     {"imExpl5", 0, 0, B},
                              {"imLeftDn", 0, 0, B},    {"imRightDn", 0, 0, B},   {"imZont", 100, 129, B},
                          });
+}
+
+// A stored form's sprites are the program's own bytes, not copied out at
+// start-up; changing one, or drawing into it, copies it and leaves those
+// bytes as they were.
+TEST(SpriteForms, TheSheetsSpritesAreTheProgramsBytesUntilChanged) {
+    const QResource resource(QStringLiteral(":/forms/TDLLFORM"));
+    ASSERT_EQ(resource.compressionAlgorithm(), QResource::NoCompression);
+    const auto* begin = resource.data();
+    const auto* end = begin + resource.size();
+    const QByteArray before(reinterpret_cast<const char*>(begin), resource.size());
+    BareForm sheet;
+    sheet.create(QStringLiteral("TDLLFORM"));
+    for (const char* name : {"imKlimbL1", "imEx1", "imBG", "imYouWin"}) {
+        const uchar* bits = sheet.get<ImageView>(QString::fromLatin1(name)).bitmap().image().constBits();
+        EXPECT_TRUE(bits >= begin && bits < end) << name << " was copied";
+    }
+    Bitmap32 frame = sheet.get<ImageView>(QStringLiteral("imEx1")).bitmap();
+    const QRgb was = frame.pixel(35, 50);
+    const QRgb mark = qRgba(1, 2, 3, 255);
+    ASSERT_NE(was, mark);
+    frame.setPixel(35, 50, mark);
+    EXPECT_EQ(frame.pixel(35, 50), mark);
+    EXPECT_EQ(sheet.get<ImageView>(QStringLiteral("imEx1")).bitmap().pixel(35, 50), was);
+    Bitmap32& background = sheet.get<ImageView>(QStringLiteral("imBG")).bitmap();
+    background.draw(0, 0, frame);
+    EXPECT_EQ(background.pixel(35, 50), mark);
+    EXPECT_EQ(QByteArray::fromRawData(reinterpret_cast<const char*>(begin), resource.size()), before);
+}
+
+// Only pages mapped from a read-only part of the program go, and they come
+// back as they were; the heap and writable data are left alone.
+TEST(SpriteForms, OnlyTheProgramsReadOnlyPagesAreLetGo) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "pages are let go on Linux only";
+#endif
+    const QResource resource(QStringLiteral(":/forms/TDLLFORM"));
+    const auto* data = reinterpret_cast<const char*>(resource.data());
+    const QByteArray before(data, resource.size());
+    EXPECT_TRUE(releaseFilePages(data, resource.size()));
+    EXPECT_EQ(QByteArray::fromRawData(data, resource.size()), before);
+
+    const QByteArray heap(1 << 20, 'h');
+    EXPECT_FALSE(releaseFilePages(heap.constData(), heap.size()));
+    EXPECT_EQ(heap, QByteArray(1 << 20, 'h'));
+    static char writable[4 * 4096];
+    std::memset(writable, 'w', sizeof writable);
+    EXPECT_FALSE(releaseFilePages(writable, sizeof writable));
+    EXPECT_EQ(QByteArray(writable, sizeof writable), QByteArray(sizeof writable, 'w'));
 }
 
 } // namespace

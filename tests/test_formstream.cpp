@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace tk;
 using stream::Node;
@@ -31,11 +33,11 @@ struct MalformedCase {
     const char* message;
 };
 
-TEST(FormStreamReader, MalformedStreamsEndInAnErrorNamingWhere) {
+std::vector<MalformedCase> malformedCases() {
     QByteArray deep = "TPF0";
     for (int i = 0; i < 100; ++i)
         deep += str("TPanel") + str("p") + kEnd;
-    const MalformedCase cases[] = {
+    return {
         {"empty", QByteArray(), "TEST: not a form stream"},
         {"wrong signature", "TPF1" + str("TfmX") + str("fmX") + kEnd + kEnd, "TEST: not a form stream"},
         {"class name cut", "TPF0" + bytes({5}) + "TFo", "TEST: component ?: class name runs past the end"},
@@ -68,7 +70,10 @@ TEST(FormStreamReader, MalformedStreamsEndInAnErrorNamingWhere) {
         {"trailing bytes", kHead + kEnd + kEnd + "xy", "TEST: 2 trailing bytes after the root component"},
         {"nested too deeply", deep, "nested too deeply"},
     };
-    for (const MalformedCase& c : cases) {
+}
+
+TEST(FormStreamReader, MalformedStreamsEndInAnErrorNamingWhere) {
+    for (const MalformedCase& c : malformedCases()) {
         SCOPED_TRACE(c.what);
         try {
             stream::read(c.data, QStringLiteral("TEST"));
@@ -151,6 +156,69 @@ TEST(FormStreamReader, SharedReadingGivesTheSameTreeWithValuesInPlace) {
     // Malformed streams fail as they do when read by copying.
     EXPECT_THROW(stream::readShared(kHead + str("D") + bytes({10, 9, 0, 0, 0, 1}), QStringLiteral("TEST")),
                  stream::StreamError);
+}
+
+// Read in place, the pictures are the stream's own bytes where they lie,
+// which are never written: a value that is changed is copied first.
+TEST(FormStreamReader, InPlaceReadingGivesTheSameTreeWithoutCopyingOrWriting) {
+    for (int pad = 0; pad < 4; ++pad) {
+        SCOPED_TRACE(pad);
+        Node root{QStringLiteral("TfmX"), QStringLiteral("fmX"), {}, {}};
+        root.properties.push_back({QStringLiteral("P"), Value::ofString(QString(pad, QLatin1Char('p')))});
+        root.properties.push_back({QStringLiteral("D"), Value::ofBinary(QByteArray(13, 'a'))});
+        root.children.push_back(everyType());
+        const QByteArray data = stream::write(root);
+        const QByteArray before(data.constData(), data.size());
+        Node placed = stream::readInPlace(data, QStringLiteral("TEST"));
+        EXPECT_EQ(placed, stream::read(data, QStringLiteral("TEST")));
+        // Right behind its name, type and length bytes, wherever that is.
+        const QByteArray& bytes = placed.properties[1].value.bytes;
+        EXPECT_EQ(bytes.constData(), data.constData() + kHead.size() + 2 + 1 + (1 + pad) + 2 + 1 + 4);
+
+        QByteArray kept = bytes;
+        placed = Node();
+        kept[0] = 'z';
+        EXPECT_EQ(kept, QByteArray("z") + QByteArray(12, 'a'));
+        EXPECT_EQ(data, before) << "a value was changed in the stream's bytes";
+    }
+    // A sprite on a 4-byte boundary is drawn from them; changed, it is copied.
+    const QByteArray written = stream::write(
+        Node{QStringLiteral("T"),
+             QStringLiteral("x"),
+             {{QStringLiteral("P"), Value::ofString(QStringLiteral("ppp"))}, // the pixels 40 bytes in
+              {QStringLiteral("Bitmap.Data"), Value::ofBinary(spriteBytes(1, 1, bytes({1, 2, 3, 255})))}},
+             {}});
+    std::vector<std::uint32_t> storage(std::size_t(written.size() + 3) / 4);
+    std::memcpy(storage.data(), written.constData(), std::size_t(written.size()));
+    const QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(storage.data()), written.size());
+    const Node placed = stream::readInPlace(data, QStringLiteral("T"));
+    const QByteArray& sprite = placed.properties[1].value.bytes;
+    ASSERT_EQ(sprite.constData() + 8, data.constData() + 40);
+    QImage image = pictures::readSprite(sprite);
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(data.constData() + 40));
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    EXPECT_EQ(pictures::readSprite(sprite).pixel(0, 0), qRgba(3, 2, 1, 255));
+    EXPECT_EQ(data, written);
+}
+
+TEST(FormStreamReader, InPlaceReadingFailsAsReadingByCopyingDoes) {
+    for (const MalformedCase& c : malformedCases()) {
+        SCOPED_TRACE(c.what);
+        std::string copied, placed;
+        try {
+            stream::read(c.data, QStringLiteral("TEST"));
+        } catch (const stream::StreamError& e) {
+            copied = e.what();
+        }
+        try {
+            stream::readInPlace(c.data, QStringLiteral("TEST"));
+        } catch (const stream::StreamError& e) {
+            placed = e.what();
+        }
+        EXPECT_FALSE(placed.empty()) << "no error";
+        EXPECT_EQ(placed, copied);
+    }
 }
 
 TEST(FormStreamReader, IntegersTakeTheNarrowestType) {

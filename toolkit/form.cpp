@@ -2,6 +2,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/application.h"
+#include "toolkit/filepages.h"
 #include "toolkit/formstream.h"
 #include "toolkit/loader.h"
 #include "toolkit/menu.h"
@@ -97,16 +98,22 @@ Form::~Form() {
 }
 
 void Form::create(const QString& resource) {
-    stream::Node root;
-    {
-        // Read straight from the resource: a QFile would copy the stream
-        // once more, and the sprite sheet's stream is megabytes long.
-        const QResource file(QStringLiteral(":/forms/") + resource);
-        if (!file.isValid())
-            throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
-        root = stream::readShared(file.uncompressedData(), resource);
+    // Read straight from the resource: a QFile would copy the stream
+    // once more, and the sprite sheet's stream is megabytes long.
+    const QResource file(QStringLiteral(":/forms/") + resource);
+    if (!file.isValid())
+        throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
+    if (file.compressionAlgorithm() != QResource::NoCompression) {
+        load(stream::readShared(file.uncompressedData(), resource), resource);
+        return;
     }
-    load(std::move(root), resource);
+    // Stored as is, the game's streams are compiled into the program (it
+    // registers no resource files), so their bytes last as long as it does
+    // and are mapped from its file: the pictures use them where they lie.
+    const auto* bytes = reinterpret_cast<const char*>(file.data());
+    load(stream::readInPlace(QByteArray::fromRawData(bytes, file.size()), resource), resource);
+    // Nothing has drawn them yet; a page comes back when something on it is drawn.
+    releaseFilePages(bytes, file.size());
 }
 
 void Form::createFrom(const QByteArray& data, const QString& resource) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <new>
 
 namespace tk::stream {
 
@@ -112,14 +113,32 @@ namespace {
 // Nesting deeper than this is no form of ours; it would only exhaust the stack.
 constexpr int kMaxDepth = 64;
 
+// Stands for bytes that last as long as the program. Binary values read in
+// place point into those bytes and hold a reference to this header, which
+// owns nothing of them: the readers take such a value for one that may be
+// kept (it is no raw data), and as this reference is never given up, a value
+// is always shared and every write to it copies first.
+QTypedArrayData<char>* lastingBytes() {
+    static QTypedArrayData<char>* const header = [] {
+        QTypedArrayData<char>* d = QTypedArrayData<char>::allocate(1).first;
+        if (!d)
+            throw std::bad_alloc();
+        return d;
+    }();
+    return header;
+}
+
 class Reader {
 public:
-    Reader(const QByteArray& data, const QString& resource)
-        : data_(data.constData()), size_(data.size()), resource_(resource) {}
+    // Binary values are copied out of `data`, or, `inPlace`, left where they
+    // are in bytes that last.
+    Reader(const QByteArray& data, const QString& resource, bool inPlace)
+        : data_(data.constData()), size_(data.size()), resource_(resource),
+          shared_(inPlace ? lastingBytes() : nullptr) {}
     // Binary values share `buffer`, which is written to: the caller holds the only reference.
-    Reader(QByteArray& buffer, const QString& resource, bool share)
-        : data_(buffer.data()), size_(buffer.size()), resource_(resource),
-          shared_(share ? buffer.data_ptr().d_ptr() : nullptr) {}
+    Reader(QByteArray& buffer, const QString& resource)
+        : data_(buffer.data()), size_(buffer.size()), resource_(resource), shared_(buffer.data_ptr().d_ptr()),
+          moveBinaries_(shared_ != nullptr) {}
 
     Node readRoot() {
         if (size_ < 4 || std::memcmp(data_, "TPF0", 4) != 0)
@@ -253,10 +272,13 @@ private:
                 fail(QStringLiteral("binary data of %1 bytes runs past the end").arg(length));
             const char* at = take(qsizetype(length), "binary data");
             if (shared_) {
-                // Moved back over its own type and length bytes, already read, to
-                // a 4-byte boundary: a sprite's pixels can then be used in place.
-                auto* to = const_cast<char*>(at) - reinterpret_cast<std::uintptr_t>(at) % 4;
-                std::memmove(to, at, length);
+                auto* to = const_cast<char*>(at);
+                if (moveBinaries_) {
+                    // Moved back over its own type and length bytes, already read, to
+                    // a 4-byte boundary: a sprite's pixels can then be used in place.
+                    to -= reinterpret_cast<std::uintptr_t>(at) % 4;
+                    std::memmove(to, at, length);
+                }
                 shared_->ref();
                 value.bytes = QByteArray(QByteArray::DataPointer(shared_, to, qsizetype(length)));
             } else {
@@ -284,6 +306,7 @@ private:
     qsizetype pos_ = 0;
     const QString& resource_;
     QTypedArrayData<char>* shared_ = nullptr; // the buffer binary values share, if they do
+    bool moveBinaries_ = false;               // to 4-byte boundaries in that buffer
     QString component_;                       // path of the component being read, for messages
     QString property_;                        // name of the property being read
 };
@@ -390,12 +413,18 @@ private:
 } // namespace
 
 Node read(const QByteArray& data, const QString& resource) {
-    return Reader(data, resource).readRoot();
+    return Reader(data, resource, false).readRoot();
 }
 
 Node readShared(QByteArray data, const QString& resource) {
     data.detach();
-    return Reader(data, resource, data.data_ptr().d_ptr() != nullptr).readRoot();
+    if (!data.data_ptr().d_ptr()) // empty: nothing to share
+        return read(data, resource);
+    return Reader(data, resource).readRoot();
+}
+
+Node readInPlace(const QByteArray& data, const QString& resource) {
+    return Reader(data, resource, true).readRoot();
 }
 
 QByteArray write(const Node& root) {

@@ -77,6 +77,13 @@ Node read(const QByteArray& data, const QString& resource);
 // each to a 4-byte boundary, and kept as long as any of them is.
 Node readShared(QByteArray data, const QString& resource);
 
+// As read(), but the binary values are views of `data`'s own bytes, neither
+// copied nor written to: for bytes that last as long as the program and are
+// never changed, such as a resource compiled in uncompressed. A picture made
+// of such a value keeps using those bytes, so only what is drawn is ever
+// read. Changing a value copies it first, as for any shared QByteArray.
+Node readInPlace(const QByteArray& data, const QString& resource);
+
 // Writes a tree as a stream. Throws StreamError for what a stream cannot
 // hold: a string over 255 bytes or outside Windows-1251, an integer too wide
 // for its type, an empty identifier or class name.

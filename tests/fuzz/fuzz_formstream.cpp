@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the form stream reader. Whatever the bytes, reading
-// either gives a tree or throws StreamError; a tree that was read writes back
-// to the very same bytes, prints as text that parses back to it (or refuses
-// names the text cannot hold), and its
+// either gives a tree or throws StreamError, in place as by copying; a tree
+// that was read writes back to the very same bytes, prints as text that
+// parses back to it (or refuses names the text cannot hold), and its
 // pictures either decode or throw PropertyError.
 #include "toolkit/component.h"
 #include "toolkit/formstream.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace tk;
 
@@ -59,11 +60,23 @@ void normalize(stream::Node& node) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     stream::Node root;
+    std::string error;
     try {
         root = stream::read(bytes, QStringLiteral("FUZZ"));
-    } catch (const stream::StreamError&) {
-        return 0;
+    } catch (const stream::StreamError& e) {
+        error = e.what();
     }
+    // Read in place, the same bytes give the same tree or the same error.
+    try {
+        const stream::Node placed = stream::readInPlace(bytes, QStringLiteral("FUZZ"));
+        if (!error.empty() || !(placed == root))
+            broken("reading in place gave another tree than reading by copying");
+    } catch (const stream::StreamError& e) {
+        if (e.what() != error)
+            broken("reading in place failed otherwise than reading by copying");
+    }
+    if (!error.empty())
+        return 0;
 
     try {
         if (stream::write(root) != bytes)

@@ -8,6 +8,7 @@
 //   formc cursor PNG OUT --hotspot X,Y
 //   formc icon PNG OUT
 
+#include "align.h"
 #include "encoders.h"
 #include "header.h"
 
@@ -99,10 +100,10 @@ int compile(const QStringList& args) {
         fail(QStringLiteral("unknown picture kind"));
     };
     const QByteArray text = readFile(src);
-    const tk::stream::Node root = tk::formtext::parse(QString::fromUtf8(text), src, encode);
+    tk::stream::Node root = tk::formtext::parse(QString::fromUtf8(text), src, encode);
     QByteArray bytes;
     try {
-        bytes = tk::stream::write(root);
+        bytes = formc::writeAligned(root);
     } catch (const tk::stream::StreamError& e) {
         fail(src + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
