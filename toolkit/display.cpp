@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/display.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tk {
@@ -39,6 +45,64 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
     std::_Exit(1);
 }
 
+// The first text measured would read fontconfig's whole configuration and
+// list every font into Qt's database: a good part of the start-up, spent on
+// a thread of its own while the display opens and the first forms are read.
+// fontconfig loads its configuration once whoever asks first, and Qt's font
+// database locks itself, so a form that measures a text before the thread is
+// done waits for it instead of doing the work twice.
+class FontListing {
+public:
+    FontListing() : thread_([this] { run(); }) {}
+    FontListing(const FontListing&) = delete;
+    FontListing& operator=(const FontListing&) = delete;
+    ~FontListing() { finish(); }
+
+    // Qt's font database needs the application; without one to show, nothing
+    // but fontconfig's own configuration is read.
+    void decide(bool listFonts) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (decided_)
+                return;
+            decided_ = true;
+            listFonts_ = listFonts;
+        }
+        decision_.notify_one();
+    }
+    // Before the application goes: the thread may be in its font database.
+    void finish() {
+        decide(false);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    void run() {
+        FcInit();
+        std::unique_lock lock(mutex_);
+        decision_.wait(lock, [this] { return decided_; });
+        if (!listFonts_)
+            return;
+        lock.unlock();
+        QFontDatabase::families();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable decision_;
+    bool decided_ = false;
+    bool listFonts_ = false;
+    std::thread thread_;
+};
+
+// The listing starts before the application and ends before it.
+class DisplayApplication : private FontListing, public QApplication {
+public:
+    DisplayApplication(int& argc, char** argv) : FontListing(), QApplication(argc, argv) {}
+    ~DisplayApplication() override { finish(); }
+    using FontListing::decide;
+};
+
 } // namespace
 
 QString needsDisplayText(const QString& reason) {
@@ -50,7 +114,7 @@ QString needsDisplayText(const QString& reason) {
 std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     held.clear();
     previous = qInstallMessageHandler(holdWhileOpening);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<DisplayApplication>(argc, argv);
     qInstallMessageHandler(previous);
     for (const HeldMessage& m : held) {
         const QMessageLogContext context(nullptr, 0, nullptr,
@@ -63,9 +127,11 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     held.clear();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        app->decide(false);
         say(needsDisplayText(QStringLiteral("платформа %1 ничего не показывает").arg(platform)));
         return nullptr;
     }
+    app->decide(true);
     return app;
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 KRSHLN_PLAY_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsdl2-dev
+    libsdl2-dev libfontconfig-dev
     fonts-liberation fonts-dejavu-core fonts-urw-base35
 )
 
