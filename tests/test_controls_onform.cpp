@@ -335,6 +335,101 @@ TEST_F(ControlsOnAForm, APlayersClickIsGuardedAndAClickFromCodeIsNot) {
     dialog.hide();
 }
 
+// A label read from a stream is measured once its text and font are all
+// read, and a hidden one only when shown or asked its size; it must still end
+// exactly as a shown label given the same properties one by one, which fits
+// after each of them.
+TEST_F(ControlsOnAForm, ALabelFromAStreamEndsAsIfFittedAfterEachProperty) {
+    using P = std::vector<stream::Property>;
+    const struct {
+        const char* what;
+        const char* className;
+        P properties;
+    } cases[] = {
+        {"the caption, then its font's size, name and style",
+         "TLabel",
+         {prop("Left", 82), prop("Top", 46), prop("Caption", "Пауза в игре"), prop("Font.Height", -35),
+          prop("Font.Name", "Times New Roman"), set("Font.Style", {"fsBold"}), flag("ParentFont", false)}},
+        {"a width given after the caption",
+         "TLabel",
+         {prop("Caption", "Подробнее..."), prop("Font.Height", -16), prop("Width", 100)}},
+        {"AutoSize off after the caption: a later font leaves the size",
+         "TLabel",
+         {prop("Caption", "Инструкции"), flag("AutoSize", false), prop("Font.Height", -30)}},
+        {"a framed text aligned after its caption",
+         "TStaticText",
+         {ident("BorderStyle", "sbsSunken"), prop("Caption", "00:00.0"), ident("Alignment", "taCenter"),
+          prop("Font.Height", -21)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel shown;
+        shown.setBounds(0, 0, 400, 200);
+        shown.widget()->show();
+        auto reference = ComponentRegistry::instance().create(c.className);
+        shown.insertChild(reference.get());
+        for (const stream::Property& p : c.properties)
+            reference->setProperty(p.name, p.value);
+        const QRect expected = static_cast<Control&>(*reference).widget()->geometry();
+        ASSERT_GT(expected.width(), 0);
+
+        const QByteArray stream = stream::write(node("TLabelsForm", "fmLabels",
+                                                     {prop("ClientWidth", 400), prop("ClientHeight", 200)},
+                                                     {node(c.className, "lbText", c.properties)}));
+        Form asked, opened;
+        asked.createFrom(stream, "TLabelsForm");
+        opened.createFrom(stream, "TLabelsForm");
+        const auto& hidden = asked.get<Label>("lbText");
+        EXPECT_EQ(QRect(hidden.left(), hidden.top(), hidden.width(), hidden.height()), expected)
+            << "asked while its form is hidden";
+        opened.show();
+        EXPECT_EQ(opened.get<Label>("lbText").widget()->geometry(), expected) << "once its form is shown";
+        opened.hide();
+        shown.widget()->hide();
+    }
+}
+
+// Changes from code to a hidden label, whose fit waits, against a shown one.
+TEST_F(ControlsOnAForm, AHiddenLabelChangedFromCodeEndsAsAShownOne) {
+    QFont large = Label().font();
+    large.setPixelSize(30);
+    const struct {
+        const char* what;
+        std::function<void(StaticText&)> change;
+    } cases[] = {
+        {"a caption, then a font",
+         [&](StaticText& l) {
+             l.setCaption("Инструкции");
+             l.setFont(large, Qt::red);
+         }},
+        {"AutoSize off before a new font",
+         [&](StaticText& l) {
+             l.setCaption("Инструкции");
+             l.setAutoSize(false);
+             l.setFont(large, Qt::red);
+         }},
+        {"a framed text aligned after its caption",
+         [](StaticText& l) {
+             l.setBorder(StaticText::Border::Sunken);
+             l.setCaption("00:00.0");
+             l.setAlignment(Alignment::Center);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel shown, hidden;
+        shown.setBounds(0, 0, 400, 200);
+        shown.widget()->show();
+        StaticText reference, label;
+        shown.insertChild(&reference);
+        hidden.insertChild(&label);
+        c.change(reference);
+        c.change(label);
+        EXPECT_EQ(QSize(label.width(), label.height()), reference.widget()->size());
+        shown.widget()->hide();
+    }
+}
+
 TEST(ControlStacking, ControlsWithoutAWindowLieBelowWindowedSiblings) {
     Panel panel;
     Button button;

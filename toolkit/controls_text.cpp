@@ -2,11 +2,13 @@
 #include "toolkit/controls_text.h"
 
 #include "toolkit/controls_common.h"
+#include "toolkit/form.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QShowEvent>
 
 namespace tk {
 
@@ -40,6 +42,10 @@ protected:
         p.setFont(font());
         p.setPen(palette().color(foregroundRole()));
         p.drawText(x, baseline, text());
+    }
+    void showEvent(QShowEvent* event) override {
+        owner_->settleFit();
+        QLabel::showEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
@@ -117,6 +123,7 @@ void Label::setCaption(const QString& caption) {
 }
 
 void Label::setAlignment(Alignment alignment) {
+    settleFit(); // with a frame, the alignment changes the size of the text's box
     alignment_ = alignment;
     updateAlignment();
 }
@@ -129,6 +136,7 @@ void Label::updateAlignment() {
 }
 
 void Label::setAutoSize(bool on) {
+    settleFit();
     autoSize_ = on;
     fitToText();
 }
@@ -138,11 +146,43 @@ void Label::setTransparent(bool on) {
     label()->setAutoFillBackground(!on && (color().has_value() || !drawsBelowWindows()));
 }
 
+// A label read from a stream takes its caption, then its font's size, name
+// and style one by one: fitted after each, it would measure its text (and load
+// a face) in fonts it never shows. Nor is a hidden label measured before it is
+// shown or its size is asked for: most wait in forms not shown yet.
 void Label::fitToText() {
     if (!autoSize_)
         return;
+    if ((form() && form()->loading()) || !label()->isVisible()) {
+        fitPending_ = true;
+        return;
+    }
+    fitPending_ = false;
     const QSize size = label()->sizeHint();
-    setBounds(left(), top(), size.width(), size.height());
+    Control::setBounds(left(), top(), size.width(), size.height());
+}
+
+void Label::settleFit() const {
+    if (!fitPending_)
+        return;
+    fitPending_ = false;
+    const QSize size = label()->sizeHint();
+    const_cast<Label*>(this)->Control::setBounds(left(), top(), size.width(), size.height());
+}
+
+int Label::width() const {
+    settleFit();
+    return Control::width();
+}
+
+int Label::height() const {
+    settleFit();
+    return Control::height();
+}
+
+void Label::setBounds(int left, int top, int width, int height) {
+    settleFit();
+    Control::setBounds(left, top, width, height);
 }
 
 void Label::applyFont(const QFont& font, QColor color) {
@@ -156,12 +196,31 @@ void Label::applyColor(QColor color) {
 }
 
 void Label::loaded() {
+    if (label()->isVisible())
+        settleFit();
     Control::loaded();
     if (drawsBelowWindows())
         stackAsGraphic(widget());
 }
 
+namespace {
+
+// What a label's stream may set while its fit waits: what fits it again, and
+// what never changes the size of its text. Anything else takes the fit first.
+bool keepsFitPending(const QString& path) {
+    static const QStringList names = {
+        "Caption",     "Text", "ParentFont", "WordWrap",       "Color",   "ParentColor",
+        "Transparent", "Hint", "ShowHint",   "ParentShowHint", "Visible", "Enabled",
+        "Cursor",      "Tag",  "OnClick",    "TabOrder",       "TabStop",
+    };
+    return names.contains(path) || path.startsWith(QLatin1String("Font."));
+}
+
+} // namespace
+
 void Label::setProperty(const QString& path, const stream::Value& value) {
+    if (!keepsFitPending(path))
+        settleFit();
     if (path == QLatin1String("Alignment")) {
         setAlignment(alignmentFrom(path, value));
     } else if (path == QLatin1String("AutoSize")) {

@@ -31,8 +31,14 @@ public:
     // Whether the text is centred on its box by its glyphs' own extent.
     virtual bool centresInk() const { return false; }
 
+    int width() const override;
+    int height() const override;
+    void setBounds(int left, int top, int width, int height) override;
+
     void setProperty(const QString& path, const stream::Value& value) override;
     void loaded() override;
+    // Makes the fit that waits for the label to be shown or measured.
+    void settleFit() const;
 
 protected:
     QLabel* label() const;
@@ -45,6 +51,7 @@ private:
     void updateAlignment();
     Alignment alignment_ = Alignment::Left;
     bool autoSize_ = true;
+    mutable bool fitPending_ = false;
     bool transparent_ = false;
     enum class VAlign { Top, Center, Bottom } layout_ = VAlign::Top;
 };

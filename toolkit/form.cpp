@@ -333,6 +333,10 @@ void Form::release() {
     Application::instance().releaseLater(this);
 }
 
+bool Form::loading() const {
+    return impl_->loading;
+}
+
 bool Form::isModal() const {
     return impl_->modal;
 }

@@ -82,6 +82,8 @@ public:
     // Hides the form and destroys it after the events already queued.
     void release();
     bool isModal() const;
+    // While its stream is read: from create() to the end of the components' loaded().
+    bool loading() const;
     ModalResult modalResult() const;
     // Ends a modal loop; has no effect on a form shown with show().
     void setModalResult(ModalResult result);
