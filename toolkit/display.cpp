@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
+#include <sched.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -53,7 +54,7 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
 // done waits for it instead of doing the work twice.
 class FontListing {
 public:
-    FontListing() : thread_([this] { run(); }) {}
+    FontListing() : mainCpu_(sched_getcpu()), thread_([this] { run(); }) {}
     FontListing(const FontListing&) = delete;
     FontListing& operator=(const FontListing&) = delete;
     ~FontListing() { finish(); }
@@ -79,6 +80,7 @@ public:
 
 private:
     void run() {
+        keepOffMainCpu();
         FcInit();
         std::unique_lock lock(mutex_);
         decision_.wait(lock, [this] { return decided_; });
@@ -88,6 +90,18 @@ private:
         QFontDatabase::families();
     }
 
+    // Left where it starts, next to the main thread, it slows the opening of
+    // the display by about as much as it saves there.
+    void keepOffMainCpu() const {
+        cpu_set_t cpus;
+        if (mainCpu_ < 0 || sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2 ||
+            !CPU_ISSET(mainCpu_, &cpus))
+            return;
+        CPU_CLR(mainCpu_, &cpus);
+        sched_setaffinity(0, sizeof cpus, &cpus);
+    }
+
+    const int mainCpu_;
     std::mutex mutex_;
     std::condition_variable decision_;
     bool decided_ = false;
