@@ -270,14 +270,29 @@ void MainMenu::attach(QMenuBar* bar) {
     if (impl_->bar && impl_->bar != bar)
         impl_->bar->clear();
     impl_->bar = bar;
-    rebuild();
+    rebuildNow();
 }
 
 QMenuBar* MainMenu::bar() const {
     return impl_->bar;
 }
 
+// Each item read from the stream would refill every popup made so far.
 void MainMenu::rebuild() {
+    if (form() && form()->loading()) {
+        rebuildPending_ = true;
+        return;
+    }
+    rebuildNow();
+}
+
+void MainMenu::loaded() {
+    if (rebuildPending_)
+        rebuildNow();
+}
+
+void MainMenu::rebuildNow() {
+    rebuildPending_ = false;
     // Actions are only removed and added again, never deleted here, so a
     // handler may change the menu while one of its popups is open.
     std::function<void(MenuItem*)> fill = [&](MenuItem* item) {

@@ -104,10 +104,14 @@ public:
 
     void setProperty(const QString& path, const stream::Value& value) override;
     void insertChild(Component* child) override;
+    void loaded() override;
 
 private:
     friend class MenuItem;
+    // Refills the popups and the bar; while the form is read, once at its end.
     void rebuild();
+    void rebuildNow();
+    bool rebuildPending_ = false;
     std::vector<MenuItem*> items_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
