@@ -60,7 +60,7 @@ public:
     ~FontListing() { finish(); }
 
     // Qt's font database needs the application; without one to show, nothing
-    // but fontconfig's own configuration is read.
+    // but fontconfig's own configuration is read, and let go again.
     void decide(bool listFonts) {
         {
             const std::lock_guard lock(mutex_);
@@ -84,8 +84,11 @@ private:
         FcInit();
         std::unique_lock lock(mutex_);
         decision_.wait(lock, [this] { return decided_; });
-        if (!listFonts_)
+        // Nobody else would free what fontconfig read: the program ends.
+        if (!listFonts_) {
+            FcFini();
             return;
+        }
         lock.unlock();
         QFontDatabase::families();
     }
