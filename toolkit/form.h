@@ -82,7 +82,7 @@ public:
     // Hides the form and destroys it after the events already queued.
     void release();
     bool isModal() const;
-    // While its stream is read: from create() to the end of the components' loaded().
+    // While its stream is read: from create() until its components are loaded and its main menu placed.
     bool loading() const;
     ModalResult modalResult() const;
     // Ends a modal loop; has no effect on a form shown with show().
