@@ -18,7 +18,10 @@ namespace {
 
 QString streamPath;
 
-void BM_ReadSpriteSheet(benchmark::State& state) {
+using Reader = tk::stream::Node (*)(const QByteArray&, const QString&);
+
+// Reads the sheet with `read` and makes every picture of it, over and over.
+void readSpriteSheet(benchmark::State& state, Reader read) {
     QFile file(streamPath);
     if (!file.open(QIODevice::ReadOnly)) {
         state.SkipWithError(("cannot open " + streamPath.toStdString()).c_str());
@@ -27,7 +30,7 @@ void BM_ReadSpriteSheet(benchmark::State& state) {
     const QByteArray data = file.readAll();
     int pictures = 0;
     for (auto _ : state) {
-        const tk::stream::Node root = tk::stream::read(data, QStringLiteral("TDLLFORM"));
+        const tk::stream::Node root = read(data, QStringLiteral("TDLLFORM"));
         pictures = makePictures(root);
         benchmark::ClobberMemory();
     }
@@ -35,26 +38,16 @@ void BM_ReadSpriteSheet(benchmark::State& state) {
     state.counters["pictures"] = pictures;
     state.counters["stream_bytes"] = double(data.size());
 }
+
+void BM_ReadSpriteSheet(benchmark::State& state) {
+    readSpriteSheet(state, tk::stream::read);
+}
 BENCHMARK(BM_ReadSpriteSheet)->Unit(benchmark::kMillisecond);
 
 // As the game reads it: in place, the sprites drawn from the stream's bytes
 // and only the balloons' and the banner's BMPs decoded.
 void BM_ReadSpriteSheetInPlace(benchmark::State& state) {
-    QFile file(streamPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError(("cannot open " + streamPath.toStdString()).c_str());
-        return;
-    }
-    const QByteArray data = file.readAll();
-    int pictures = 0;
-    for (auto _ : state) {
-        const tk::stream::Node root = tk::stream::readInPlace(data, QStringLiteral("TDLLFORM"));
-        pictures = makePictures(root);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * data.size());
-    state.counters["pictures"] = pictures;
-    state.counters["stream_bytes"] = double(data.size());
+    readSpriteSheet(state, tk::stream::readInPlace);
 }
 BENCHMARK(BM_ReadSpriteSheetInPlace)->Unit(benchmark::kMillisecond);
 
