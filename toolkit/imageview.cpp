@@ -228,11 +228,8 @@ void ImageView::paint(QPainter& painter) const {
                          bitmap_.width() >= width() && bitmap_.height() >= height();
     if (!covered)
         painter.fillRect(QRect(0, 0, width(), height()), background());
-    if (!bitmap_.empty()) {
-        painter.setOpacity(1.0);
-        if (bitmap_.drawMode() != DrawMode::Opaque || !copyOpaque(painter, bitmap_))
-            paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
-    }
+    if (!bitmap_.empty() && (bitmap_.drawMode() != DrawMode::Opaque || !copyOpaque(painter, bitmap_)))
+        paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
     for (const auto& layer : layers_) {
         if (!layer->visible() || layer->bitmap().empty())
             continue;
