@@ -201,8 +201,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < reps; ++i) {
         measure(walk, move, floor, fieldtest::kFacingLeft, 0, [&] { m.mmBTLeft->click(); });
         measure(climb, climbL, step, fieldtest::kFacingLeft, 0, [&] { m.mmUp->click(); });
-        measure(
-            fall, fly, ledge, fieldtest::kFacingLeft, 0, [&] { m.mmBTLeft->click(); }, &move);
+        measure(fall, fly, ledge, fieldtest::kFacingLeft, 0, [&] { m.mmBTLeft->click(); }, &move);
         measure(dropped, drop, tower, fieldtest::kFacingRight, 1, [&] { m.mmPickUp->click(); });
         // The explosion that follows the drop just measured.
         if (!runUntil([&] { return explo.finished(); }, 5000) || dropped.wallMs.empty()) {

@@ -23,7 +23,7 @@ const QColor kClockFreshColor(0, 128, 0);
 
 // One row of the standard levels.
 struct TfmSettings::Level {
-    tk::RadioButton* TfmSettings::*button;
+    tk::RadioButton* TfmSettings::* button;
     int items;
     int goal; // 0: the largest goal the items allow
     int minutes;

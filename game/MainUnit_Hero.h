@@ -66,7 +66,7 @@ void HideWord();
 
 // The timers that drive the field's actions, each with what it means for the hero.
 struct ActionTimer {
-    tk::Timer* TfmMain::*timer;
+    tk::Timer* TfmMain::* timer;
     // A walk step or a climb: the arrows and "up" wait until it ends.
     bool busiesHero;
     // The hero's layer is between two cells while it runs.

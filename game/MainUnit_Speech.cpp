@@ -15,8 +15,8 @@ namespace {
 
 struct Word {
     const char* name;
-    tk::Image* TDLLForm::*right;
-    tk::Image* TDLLForm::*left;
+    tk::Image* TDLLForm::* right;
+    tk::Image* TDLLForm::* left;
 };
 
 const std::array<Word, 9> kWords{{
@@ -110,7 +110,7 @@ void TfmMain::tmLookAtMeTimer(tk::Component*) {
         LookPhase = 8;
     // A look at the player, frame by frame, then four seconds standing.
     struct Phase {
-        tk::ImageView* TfmAnim0::*sprite; // null: the standing sprite by Facing
+        tk::ImageView* TfmAnim0::* sprite; // null: the standing sprite by Facing
         int interval;
     };
     static const std::array<Phase, 9> kPhases{{

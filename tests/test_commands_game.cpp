@@ -57,18 +57,9 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
         std::function<void()> act;
     } ways[] = {
         {"the Pause key", [] { tktest::pressKey(Qt::Key_Pause); }},
-        {"\"Игра\" opened by the mouse",
-         [] {
-             barMenu(0)->popup({0, 0});
-         }},
-        {"\"Опции\" opened by the mouse",
-         [] {
-             barMenu(1)->popup({0, 0});
-         }},
-        {"\"Справка\" opened by the mouse",
-         [] {
-             barMenu(2)->popup({0, 0});
-         }},
+        {"\"Игра\" opened by the mouse", [] { barMenu(0)->popup({0, 0}); }},
+        {"\"Опции\" opened by the mouse", [] { barMenu(1)->popup({0, 0}); }},
+        {"\"Справка\" opened by the mouse", [] { barMenu(2)->popup({0, 0}); }},
         {"the menu bar opened by the keyboard", [] { tktest::pressKey(Qt::Key_F10); }},
         {"F1", [] { tktest::pressKey(Qt::Key_F1); }},
         {"minimizing", [] { fmMain->widget()->showMinimized(); }},

@@ -394,10 +394,7 @@ TEST_F(FieldView, ChangesRepaintOnceShownAndNotDuringAnUpdate) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"location",
-         [&] {
-             layer.setLocation({1, 1, 9, 9});
-         }},
+        {"location", [&] { layer.setLocation({1, 1, 9, 9}); }},
         {"visibility", [&] { layer.setVisible(false); }},
         {"a layer's pixels", [&] { layer.bitmap().fill(0xffabcdef); }},
         {"the field's pixels", [&] { view.bitmap().draw(0, 0, filled(2, 2, 0xff000000)); }},

@@ -57,7 +57,7 @@ QColor textColor(const tk::Control& c) {
 
 struct LevelCase {
     const char* name;
-    tk::RadioButton* TfmSettings::*level;
+    tk::RadioButton* TfmSettings::* level;
     int items, goal;
     const char* clock;
     const char* limit; // lbOgr; the selected level fires no click, so its initial caption stands

@@ -18,7 +18,7 @@ KRSHLN_CHECK_PACKAGES=(
     git
     qt6-svg-dev
     libgtest-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-dev clang-format-19
     xvfb xauth xdotool x11-utils imagemagick
     fonts-comic-neue
     sox espeak-ng
@@ -28,21 +28,19 @@ KRSHLN_CHECK_PACKAGES=(
 )
 
 # Runs an apt-get command, waiting for another apt or dpkg to finish first
-# (the package test takes /tmp/krshln-dpkg.lock around its dpkg runs).
+# (the package test takes /tmp/krshln-dpkg.lock around its dpkg runs). A busy
+# lock is waited for; any other failure is final.
 krshln_apt() {
-    local sudo=() try
+    local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    for try in 1 2 3 4 5 6; do
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive flock -w 600 /tmp/krshln-dpkg.lock \
-            apt-get -o DPkg::Lock::Timeout=300 "$@" && return 0
-        [ "$try" -lt 6 ] && echo "apt-get $1 failed; trying again in 20 s" >&2 && sleep 20
-    done
-    return 1
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive flock -w 600 /tmp/krshln-dpkg.lock \
+        apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
-# krshln_install_packages PACKAGE...: installs those not installed yet.
+# krshln_install_packages PACKAGE...: installs those not installed yet. A name
+# the package lists do not know stops the set-up at once, saying which.
 krshln_install_packages() {
-    local missing=() p
+    local missing=() unknown=() p
     for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
@@ -51,6 +49,13 @@ krshln_install_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     krshln_apt update -qq
+    for p in "${missing[@]}"; do
+        apt-cache show --no-all-versions "$p" 2>/dev/null | grep -q '^Package:' || unknown+=("$p")
+    done
+    if [ ${#unknown[@]} -gt 0 ]; then
+        echo "No such package in this system's package lists: ${unknown[*]}" >&2
+        return 1
+    fi
     krshln_apt install -y -qq --no-install-recommends "${missing[@]}"
 }
 
