@@ -50,7 +50,7 @@ krshln_install_packages() {
     echo "Installing: ${missing[*]}"
     krshln_apt update -qq
     for p in "${missing[@]}"; do
-        apt-cache show --no-all-versions "$p" 2>/dev/null | grep -q '^Package:' || unknown+=("$p")
+        apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || unknown+=("$p")
     done
     if [ ${#unknown[@]} -gt 0 ]; then
         echo "No such package in this system's package lists: ${unknown[*]}" >&2
