@@ -339,15 +339,16 @@ const Glyph& glyphOf(Face face, FaceData& data, char32_t c) {
     return data.glyphs[c];
 }
 
-double kerningOf(FaceData& data, char32_t a, char32_t b) {
+double kerningOf(Face face, FaceData& data, char32_t a, char32_t b) {
     auto it = data.kerning.find({a, b});
     if (it != data.kerning.end())
         return it->second;
-    if (recording) {
-        recordKerning(data, a, b);
-        return data.kerning[{a, b}];
-    }
-    return 0; // a recording keeps the pairs the pictures use that are kerned
+    if (!recording)
+        fail(QStringLiteral(
+                 "%1 holds no kerning of %2 %3: record the outlines again with artgen --record-outlines")
+                 .arg(outlinePath(face), codePoint(a), codePoint(b)));
+    recordKerning(data, a, b);
+    return data.kerning[{a, b}];
 }
 
 // Walks the pen along `text`: calls `place(glyph, penX)` in font units for each letter.
@@ -358,7 +359,7 @@ template <typename Place> double setText(Face face, const QString& text, Place p
     for (char32_t c : text.toUcs4()) {
         const Glyph& g = glyphOf(face, data, c);
         if (previous)
-            pen += kerningOf(data, previous, c);
+            pen += kerningOf(face, data, previous, c);
         place(g, pen);
         pen += g.advance;
         previous = c;
@@ -410,7 +411,9 @@ bool writeRecordedOutlines(const QString& dir) {
             return false;
         }
         QTextStream out(&file);
-        out << "# The outlines of the letters the pictures use, in font units (y up), recorded by\n"
+        out << "# The outlines of the letters the pictures use, in font units (y up), and the kerning of "
+               "every\n"
+            << "# pair they set side by side (0 for most), recorded by\n"
             << "# `tools/make-art --record-outlines` from " << data.fontFile << ".\n"
             << "# Licence of these outlines: " << kSources[i].licence << ".\n"
             << "face " << data.name << "\n"
@@ -429,8 +432,6 @@ bool writeRecordedOutlines(const QString& dir) {
         }
         out << "\n";
         for (const auto& [pair, k] : data.kerning) {
-            if (k == 0)
-                continue;
             const char32_t both[2] = {pair.first, pair.second};
             out << "kern " << codePoint(pair.first) << " " << codePoint(pair.second) << " " << number(k)
                 << " # " << QString::fromUcs4(both, 2) << "\n";
