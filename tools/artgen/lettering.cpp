@@ -44,11 +44,12 @@ struct FaceSource {
     const char* family;
     bool bold, italic;
     // How much thicker the strokes are made, in ems: Qt thickens a demi-bold face set in bold below
-    // 64 pixels by 1/24 em, and the About box's title was drawn so.
+    // 64 pixels by 1/24 em, and the About box's title keeps that look.
     double thicken;
     const char* licence;
 };
 
+// In the order of Face.
 const FaceSource kSources[] = {
     {"urw-gothic-demi.txt", "URW Gothic", true, false, 0,
      "AGPL-3.0-only with the font exception of fonts-urw-base35 (the font's own licence)"},
@@ -59,6 +60,8 @@ const FaceSource kSources[] = {
     {"urw-gothic-demi-thickened.txt", "URW Gothic", true, false, 1.0 / 24,
      "AGPL-3.0-only with the font exception of fonts-urw-base35 (the font's own licence)"},
 };
+
+static_assert(std::size(kSources) == std::size_t(Face::GothicThick) + 1);
 
 struct FaceData {
     bool ready = false;
@@ -266,6 +269,10 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+FT_Pos thickening(const FaceSource& src, const FaceData& data) {
+    return FT_Pos(std::lround(data.unitsPerEm * src.thicken));
+}
+
 void recordGlyph(const FaceSource& src, FaceData& data, char32_t c) {
     const FT_UInt index = FT_Get_Char_Index(data.ft, c);
     if (index == 0)
@@ -298,7 +305,7 @@ void recordGlyph(const FaceSource& src, FaceData& data, char32_t c) {
         fail(QStringLiteral("Qt and %1 disagree about %2 in %3").arg(data.fontFile, codePoint(c), data.name));
     if (src.thicken > 0) {
         // FreeType's own thickening, the one Qt uses; Qt's pen does not move on any further.
-        const FT_Pos by = FT_Pos(std::lround(data.unitsPerEm * src.thicken));
+        const FT_Pos by = thickening(src, data);
         FT_Outline_EmboldenXY(&outline, by, by);
         decompose();
     }
@@ -411,12 +418,14 @@ bool writeRecordedOutlines(const QString& dir) {
             return false;
         }
         QTextStream out(&file);
-        out << "# The outlines of the letters the pictures use, in font units (y up), and the kerning of "
-               "every\n"
-            << "# pair they set side by side (0 for most), recorded by\n"
+        out << "# The outlines of the letters the pictures use, in font units (y up), and the kerning\n"
+            << "# of every pair they set side by side (0 for most), recorded by\n"
             << "# `tools/make-art --record-outlines` from " << data.fontFile << ".\n"
-            << "# Licence of these outlines: " << kSources[i].licence << ".\n"
-            << "face " << data.name << "\n"
+            << "# Licence of these outlines: " << kSources[i].licence << ".\n";
+        if (kSources[i].thicken > 0)
+            out << "# Thickened with FreeType's emboldening of strength " << thickening(kSources[i], data)
+                << ", as Qt sets this face in bold below 64 pixels.\n";
+        out << "face " << data.name << "\n"
             << "units-per-em " << data.unitsPerEm << "\n"
             << "ascent " << number(data.ascent) << "\n"
             << "descent " << number(data.descent) << "\n";
