@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -684,24 +685,31 @@ TEST(SoundFiles, RecordingComparisonAllowsRoundingButNotAChange) {
     }
 }
 
-bool soundToolsInstalled() {
-    for (const char* tool : {"sox", "espeak-ng", "bash"})
+bool installed(std::initializer_list<const char*> tools) {
+    for (const char* tool : tools)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return false;
     return true;
 }
 
 // Runs the sound script into a folder; fails the test when it does not finish cleanly.
-void makeSoundsInto(const QString& folder) {
+void makeSoundsInto(const QString& folder, const QStringList& options = {}) {
     QProcess run;
-    run.start("bash", {KRSHLN_SOURCE_DIR "/tools/make-sounds", folder});
+    run.start("bash", QStringList{KRSHLN_SOURCE_DIR "/tools/make-sounds"} + options + QStringList{folder});
     ASSERT_TRUE(run.waitForFinished(120000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 }
 
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The voice comes from espeak-ng's speech kept in resources/speech: what the script does to it, and
+// every other sound, is compared on any espeak-ng release.
 TEST(SoundFiles, TheScriptRemakesTheCommittedFiles) {
-    if (!soundToolsInstalled())
-        GTEST_SKIP() << "sox or espeak-ng is not installed";
+    if (!installed({"sox", "bash"}))
+        GTEST_SKIP() << "sox is not installed";
     QTemporaryDir out;
     ASSERT_NO_FATAL_FAILURE(makeSoundsInto(out.path()));
     const QDir committed(KRSHLN_SOURCE_DIR "/Snd");
@@ -716,10 +724,32 @@ TEST(SoundFiles, TheScriptRemakesTheCommittedFiles) {
     }
 }
 
+// The kept speech is what the script has espeak-ng say, byte for byte; each release speaks in its own
+// way, so only the release that spoke it can tell.
+TEST(SoundFiles, TheKeptSpeechIsWhatTheScriptHasEspeakNgSay) {
+    if (!installed({"sox", "espeak-ng", "bash"}))
+        GTEST_SKIP() << "sox or espeak-ng is not installed";
+    const QString kept = KRSHLN_SOURCE_DIR "/resources/speech";
+    QTemporaryDir speech, out;
+    ASSERT_NO_FATAL_FAILURE(makeSoundsInto(out.path(), {"--speak", "--speech", speech.path()}));
+    const QByteArray keptVersion = contents(kept + "/espeak-ng.version").trimmed();
+    const QByteArray version = contents(speech.filePath("espeak-ng.version")).trimmed();
+    ASSERT_FALSE(keptVersion.isEmpty());
+    ASSERT_FALSE(version.isEmpty());
+    const QStringList spoken = QDir(speech.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(spoken, QDir(kept).entryList(QDir::Files, QDir::Name));
+    if (version != keptVersion)
+        GTEST_SKIP() << "the speech was kept from espeak-ng " << keptVersion.toStdString() << ", this is "
+                     << version.toStdString();
+    for (const QString& name : spoken)
+        EXPECT_TRUE(contents(speech.filePath(name)) == contents(kept + "/" + name))
+            << name.toStdString() << " is not what espeak-ng says now";
+}
+
 // On one machine the script gives the same bytes every time: sox's noise has fixed seeds.
 TEST(SoundFiles, TheScriptIsRepeatableByteForByte) {
-    if (!soundToolsInstalled())
-        GTEST_SKIP() << "sox or espeak-ng is not installed";
+    if (!installed({"sox", "bash"}))
+        GTEST_SKIP() << "sox is not installed";
     QTemporaryDir first, second;
     ASSERT_NO_FATAL_FAILURE(makeSoundsInto(first.path()));
     ASSERT_NO_FATAL_FAILURE(makeSoundsInto(second.path()));

@@ -2,8 +2,8 @@
 // Pictures of the dialogs: the waving hero and the items of the difficulty dialog, the About box's
 // picture and icon, and the pen sketch of the picture window.
 #include "art.h"
+#include "lettering.h"
 
-#include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -75,11 +75,7 @@ QImage aboutPicture() {
     p.scale(0.95, 0.95);
     drawHero(p, waving(true));
     p.restore();
-    QFont font("URW Gothic");
-    font.setBold(true);
-    font.setPixelSize(24);
-    QPainterPath title;
-    title.addText(0, 0, font, QString::fromUtf8("Брумзик"));
+    QPainterPath title = lettering(Face::GothicThick, QString::fromUtf8("Брумзик"), 24);
     const QRectF r = title.boundingRect();
     title.translate(75 - r.center().x(), 30 - r.center().y());
     p.setPen(inkPen(4, QColor(30, 30, 90)));
@@ -137,20 +133,20 @@ QImage sketch() {
     arrow.lineTo(QPointF(333, 114));
     p.drawPath(arrow);
 
-    QFont hand("Z003");
-    hand.setPixelSize(19);
-    p.setFont(hand);
-    p.setPen(ink);
-    p.drawText(QPointF(40, 24), QString::fromUtf8("Брумзик - вид спереди и сбоку"));
-    hand.setPixelSize(16);
-    p.setFont(hand);
-    p.drawText(QPointF(84, 272), QString::fromUtf8("спереди"));
-    p.drawText(QPointF(252, 272), QString::fromUtf8("сбоку"));
-    p.drawText(QPointF(312, 78), QString::fromUtf8("нос!"));
+    // Handwritten notes, each from its start on the baseline.
+    auto note = [&p, ink](const char* text, double px, QPointF at) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPath(lettering(Face::Hand, QString::fromUtf8(text), px).translated(at));
+    };
+    note("Брумзик - вид спереди и сбоку", 19, {40, 24});
+    note("спереди", 16, {84, 272});
+    note("сбоку", 16, {252, 272});
+    note("нос!", 16, {312, 78});
     p.save();
     p.translate(31, 182);
     p.rotate(-90);
-    p.drawText(QPointF(0, 0), QString::fromUtf8("2 клетки"));
+    note("2 клетки", 16, {0, 0});
     p.restore();
     p.end();
     return img;

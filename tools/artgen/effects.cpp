@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The explosion, the word balloons and the win banner.
 #include "art.h"
+#include "lettering.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -162,7 +161,6 @@ QImage balloon(const QString& word, QColor textColour, bool leftOfHero) {
     img.fill(key);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
     // Drawn for the right-hand side (tail pointing left at the hero), mirrored for the left.
     if (leftOfHero) {
         p.translate(141, 0);
@@ -181,19 +179,20 @@ QImage balloon(const QString& word, QColor textColour, bool leftOfHero) {
     p.drawPath(shape);
     p.resetTransform();
 
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    double px = 26;
+    int px = 26;
     const QRectF box = leftOfHero ? QRectF(8, 6, 114, 46) : QRectF(20, 6, 114, 46);
-    for (; px > 10; px -= 1) {
-        font.setPixelSize(int(px));
-        if (QFontMetricsF(font).horizontalAdvance(word) <= box.width() - 8)
+    for (; px > 10; --px)
+        if (letteringAdvance(Face::Sans, word, px) <= box.width() - 8)
             break;
-    }
-    p.setFont(font);
-    p.setPen(textColour);
-    p.drawText(box, Qt::AlignCenter, word);
+    // Centred in the box as a line of text, on whole pixels so that the hard-edged letters keep
+    // even strokes.
+    const double ascent = letteringAscent(Face::Sans, px);
+    const double height = ascent + letteringDescent(Face::Sans, px);
+    const QPointF origin(std::round(box.left() + (box.width() - letteringAdvance(Face::Sans, word, px)) / 2),
+                         std::round(box.top() + (box.height() - height) / 2 + ascent));
+    p.setPen(Qt::NoPen);
+    p.setBrush(textColour);
+    p.drawPath(lettering(Face::Sans, word, px).translated(origin));
     p.end();
     return img;
 }
@@ -203,11 +202,7 @@ QImage winBanner() {
     QImage layer = blankSprite(768, 145);
     QPainter p;
     beginSmooth(p, layer);
-    QFont font("URW Gothic");
-    font.setBold(true);
-    font.setPixelSize(80);
-    QPainterPath text;
-    text.addText(0, 0, font, "ПОБЕДА!");
+    QPainterPath text = lettering(Face::Gothic, QString::fromUtf8("ПОБЕДА!"), 80);
     // Fit the letters into rows 40..102, centred.
     const QRectF r = text.boundingRect();
     const double scale = std::min(60.0 / r.height(), 430.0 / r.width());

@@ -6,8 +6,12 @@
 //   artgen --icons <icon-dir>
 // writes the desktop icons: hicolor/<n>x<n>/apps/krshln.png for each size and
 // hicolor/scalable/apps/krshln.svg.
+//   artgen --record-outlines <outline-dir>
+// records, from the system's fonts, the outlines of every letter the pictures use (the files the
+// pictures' lettering is read from, tools/artgen/outlines).
 #include "art.h"
 #include "contact.h"
+#include "lettering.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +73,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: artgen <art-dir> [<contact-dir>] | artgen --icons <icon-dir>\n");
+        std::fprintf(stderr, "usage: artgen <art-dir> [<contact-dir>] | artgen --icons <icon-dir> | "
+                             "artgen --record-outlines <outline-dir>\n");
         return 2;
     }
     if (QByteArray(argv[1]) == "--icons") {
@@ -90,10 +95,21 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    const bool recordOutlines = QByteArray(argv[1]) == "--record-outlines";
+    if (recordOutlines) {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: artgen --record-outlines <outline-dir>\n");
+            return 2;
+        }
+        art::recordOutlinesFromSystemFonts();
+    }
     std::vector<art::Picture> all;
     for (auto&& part : {art::heroPictures(), art::itemPictures(), art::effectPictures(),
                         art::dialogPictures(), art::glyphPictures()})
         all.insert(all.end(), part.begin(), part.end());
+    // Drawing every picture has asked for every letter they use.
+    if (recordOutlines)
+        return art::writeRecordedOutlines(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 
     const QString artDir = QString::fromLocal8Bit(argv[1]);
     for (const art::Picture& pic : all)
