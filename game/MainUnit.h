@@ -84,11 +84,6 @@ extern TfmMain* fmMain;
 extern tk::BitmapLayer* ManLayer;
 extern tk::BitmapLayer* NoshaLayer;
 extern tk::BitmapLayer* ExploLayer;
-// 0 facing left, 1 facing right.
-extern Byte Facing;
-// Scratch rectangles for moving the layers.
-extern tk::FloatRect ManRect;
-extern tk::FloatRect NoshaRect;
 // Where the layers were first placed.
 extern tk::FloatRect ManStartRect;
 extern tk::FloatRect NoshaStartRect;
@@ -101,6 +96,8 @@ bool HeroInMotion();
 void ShowOutcomePose();
 // The clock has run out on this game.
 bool GameLost();
+// The game runs against the clock, or not; lbTime shows which.
+void SetTimed(bool timed);
 
 // The column in front of the hero: one to the side he faces.
 int FrontColumn();

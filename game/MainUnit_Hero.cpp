@@ -48,22 +48,22 @@ tk::FloatRect CarryRect(const tk::FloatRect& man, Byte side) {
 }
 
 void PlaceNoshaAtHands(Byte side) {
-    NoshaRect = CarryRect(ManLayer->location(), side);
-    NoshaLayer->setLocation(NoshaRect);
+    Game.NoshaRect = CarryRect(Game.ManRect, side);
+    NoshaLayer->setLocation(Game.NoshaRect);
 }
 
-// The left edge is judged at the field's border, which the hero's layer
-// passes only in the first column; the right one at the last column's place.
+// The left edge is judged at the field's border, which the hero passes only
+// on his way into the first column; the right one at the last column's place.
 bool AtLeftEdge() {
-    return ManLayer->location().left <= 0;
+    return Game.ManRect.left <= 0;
 }
 
 bool AtRightEdge() {
-    return ManLayer->location().left >= heroLeft(kCols);
+    return Game.ManRect.left >= heroLeft(kCols);
 }
 
 bool FacesWall() {
-    return (Facing == 0 && ManCol == 1) || (Facing == 1 && ManCol == kCols);
+    return (Game.Facing == 0 && Game.ManCol == 1) || (Game.Facing == 1 && Game.ManCol == kCols);
 }
 
 tk::ImageView* StandingPicture(Byte facing, bool carrying) {
@@ -73,15 +73,15 @@ tk::ImageView* StandingPicture(Byte facing, bool carrying) {
 }
 
 tk::ImageView* WalkPicture(bool left, bool carrying) {
-    const bool odd = WalkPhase == 1 || WalkPhase == 3;
+    const bool odd = Game.WalkPhase == 1 || Game.WalkPhase == 3;
     if (carrying) {
         if (left)
             return odd ? fmAnim->CarryLeftFrame1 : fmAnim->CarryLeftFrame2;
         return odd ? fmAnim->CarryRightFrame1 : fmAnim->CarryRightFrame2;
     }
-    if (WalkPhase == 1)
+    if (Game.WalkPhase == 1)
         return left ? fmAnim->imLeftA : fmAnim->imRightA;
-    if (WalkPhase == 3)
+    if (Game.WalkPhase == 3)
         return left ? fmAnim->imLeftC : fmAnim->imRightC;
     return left ? fmAnim->imLeftB : fmAnim->imRightB;
 }
@@ -112,11 +112,11 @@ void SetItemDrawMode(tk::DrawMode mode) {
 }
 
 bool Carrying() {
-    return PickUpMode && NoshaHeld;
+    return Game.PickUpMode && Game.NoshaHeld;
 }
 
 void Beep() {
-    if (SoundOn)
+    if (Session.SoundOn)
         fmSound->mpBeep->play();
 }
 
@@ -124,16 +124,20 @@ void ShowOnMan(const tk::ImageView* sprite) {
     ManLayer->setBitmap(sprite->bitmap());
 }
 
+void PlaceMan(const tk::FloatRect& at) {
+    Game.ManRect = at;
+    ManLayer->setLocation(Game.ManRect);
+}
+
 void MoveMan(float dx, float dy) {
-    ManRect = ManLayer->location();
-    ManRect.offset(dx, dy);
-    ManLayer->setLocation(ManRect);
+    Game.ManRect.offset(dx, dy);
+    ManLayer->setLocation(Game.ManRect);
 }
 
 void MoveNosha(float dx, float dy) {
-    NoshaRect = NoshaLayer->location();
-    NoshaRect.offset(dx, dy);
-    NoshaLayer->setLocation(NoshaRect);
+    Game.NoshaRect = NoshaLayer->location();
+    Game.NoshaRect.offset(dx, dy);
+    NoshaLayer->setLocation(Game.NoshaRect);
 }
 
 void BumpLeftEdge() {

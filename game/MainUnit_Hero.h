@@ -14,9 +14,6 @@ constexpr int kCellSize = 64;
 // A walk step moves the hero this far; a cell takes kStepsPerCell of them.
 constexpr int kStepSize = 8;
 constexpr int kStepsPerCell = kCellSize / kStepSize;
-// A new level puts the hero here, facing left.
-constexpr int kHeroStartCol = 11;
-constexpr int kHeroStartRow = kRows;
 
 // The hero's picture box, and where its top left corner stands when he rests
 // on (col, row): his feet on the cell's floor, his body a little to the left.
@@ -55,7 +52,9 @@ bool Carrying();
 void Beep();
 // The hero's layer shows a picture.
 void ShowOnMan(const tk::ImageView* sprite);
-// Moves the hero's or the carried item's layer.
+// Puts the hero at `at` (Game.ManRect) and shows him there.
+void PlaceMan(const tk::FloatRect& at);
+// Moves the hero or the carried item's layer.
 void MoveMan(float dx, float dy);
 void MoveNosha(float dx, float dy);
 // An empty-handed hero who arrives at an edge flattens his nose against it.

@@ -10,7 +10,6 @@ TfmAnim0* fmAnim0 = nullptr;
 void TfmAnim0::FormCreate(tk::Component*) {
     // The sprite sheet, whose pictures this form and the main window take over.
     TDLLForm& sheet = *CreateSpriteSheet();
-    SpriteSheet = &sheet;
 
     // The field's background; the first level start paints over it anyway.
     try {

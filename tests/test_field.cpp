@@ -131,7 +131,7 @@ int pixelsNotFromTheirPicture() {
     int wrong = 0;
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
-            const tk::Bitmap32& picture = cellPicture(Cells(r, c))->bitmap();
+            const tk::Bitmap32& picture = cellPicture(Game.Cells(r, c))->bitmap();
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x)
                     if (field.pixel(64 * (c - 1) + x, 64 * (r - 1) + y) != picture.pixel(x, y))
@@ -196,8 +196,8 @@ TEST_F(FieldTest, RepaintAfterAnyChangeStillShowsEveryCellsPicture) {
     };
     const Between cases[] = {
         {"nothing", [] {}, false},
-        {"an item set down", [] { Cells(7, 2) = 1; }, true},
-        {"an item lifted", [] { Cells(8, 9) = kEmpty; }, true},
+        {"an item set down", [] { Game.Cells(7, 2) = 1; }, true},
+        {"an item lifted", [] { Game.Cells(8, 9) = kEmpty; }, true},
         {"another drawing over a cell", [&] { fmMain->imField->bitmap().draw(64 * 3, 64 * 7, red); }, true},
         {"one field pixel",
          [] { fmMain->imField->bitmap().setPixel(64 * 11 + 5, 64 * 6 + 5, qRgb(0, 0, 255)); }, true},
@@ -266,10 +266,10 @@ TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
         EXPECT_EQ(k.item->shortCut(), k.key) << k.item->name().toStdString();
 
     EXPECT_TRUE(tk::Screen::instance().cursor(tk::kHandCursorSlot).has_value());
-    EXPECT_FALSE(IsWin9x);
-    EXPECT_EQ(ExeDir, tk::programDir());
-    EXPECT_FALSE(ExeDir.endsWith('/'));
-    EXPECT_EQ(tk::Help::instance().file(), ExeDir + "\\Hlp\\Krshhelp.hlp");
+    EXPECT_FALSE(Session.IsWin9x);
+    EXPECT_EQ(Session.ExeDir, tk::programDir());
+    EXPECT_FALSE(Session.ExeDir.endsWith('/'));
+    EXPECT_EQ(tk::Help::instance().file(), Session.ExeDir + "\\Hlp\\Krshhelp.hlp");
 
     // Bottom to top: the carried item, the hero, the explosion.
     ASSERT_EQ(fmMain->imField->layerCount(), 3);
@@ -324,7 +324,6 @@ TEST_F(FieldTest, TheDerivedFramesAreExactCopiesOfTheSheet) {
         EXPECT_EQ(copy->bitmap().drawMode(), tk::DrawMode::Blend) << copy->name().toStdString();
     }
     EXPECT_FALSE(a.imZont->bitmap().empty());
-    EXPECT_EQ(SpriteSheet, DLLForm);
     EXPECT_EQ(fmMain->imYouWintxt->picture(), s.imYouWinTXT->picture());
     EXPECT_EQ(fmMain->imYouWintxt->picture().size(), QSize(768, 145));
 }
@@ -448,10 +447,10 @@ TEST_F(FieldTest, TheHelpFileBesideTheProgramOpensAtTopic50AndAMissingOneIsNamed
     EXPECT_FALSE(help.viewer()->toPlainText().isEmpty());
     help.showContents();
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(help.requests().back(), (tk::HelpRequest{ExeDir + "\\Hlp\\Krshhelp.hlp", 0}));
+    EXPECT_EQ(help.requests().back(), (tk::HelpRequest{Session.ExeDir + "\\Hlp\\Krshhelp.hlp", 0}));
 
     help.closeViewer();
-    help.setFile(ExeDir + "\\Hlp\\Nowhere.hlp");
+    help.setFile(Session.ExeDir + "\\Hlp\\Nowhere.hlp");
     help.showContext(50);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.contains("Nowhere.hlp")) << messages()[0].text.toStdString();
