@@ -13,6 +13,7 @@
 #include "media/AnimUn0.h"
 #include "media/DLLFrm.h"
 #include "media/SndUnit.h"
+#include "tests/support/field_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/help.h"
 #include "toolkit/paths.h"
@@ -455,4 +456,65 @@ TEST_F(FieldTest, TheHelpFileBesideTheProgramOpensAtTopic50AndAMissingOneIsNamed
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.contains("Nowhere.hlp")) << messages()[0].text.toStdString();
     EXPECT_EQ(messages()[0].caption, "Крушилон");
+}
+
+// The game decides from its own state; what the controls show is only shown.
+// Each case moves or changes a control behind the game's back and checks
+// that the rule it stands for decides as before.
+TEST_F(FieldTest, TheRulesDecideFromTheGameNotFromWhatTheControlsShow) {
+    using namespace fieldtest;
+    const Rows tower = "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       ".....H......\n"
+                       ".....1......\n"
+                       ".....1......\n";
+    {
+        SCOPED_TRACE("a timed game with its clock hidden still pauses");
+        startProgram([](TfmSettings& d) {
+            d.cbByTime->setChecked(true);
+            d.btOK->click();
+        });
+        fmMain->lbTime->setVisible(false);
+        fmMain->btPause->click();
+        EXPECT_TRUE(fmMain->pnPause->visible());
+    }
+    {
+        SCOPED_TRACE("an untimed game with a clock shown does not");
+        restart();
+        startProgram([](TfmSettings& d) {
+            d.cbByTime->setChecked(false);
+            d.btOK->click();
+        });
+        fmMain->lbTime->setVisible(true);
+        fmMain->btPause->click();
+        EXPECT_FALSE(fmMain->pnPause->visible());
+    }
+    {
+        SCOPED_TRACE("a progress bar that shows the goal reached wins nothing");
+        fmMain->pbDestruct->setPosition(fmMain->pbDestruct->max());
+        fmMain->btSay->click();
+        EXPECT_FALSE(fmMain->imYouWintxt->visible());
+        EXPECT_EQ(Game.Smashed, 1);
+    }
+    {
+        SCOPED_TRACE("a falling item drawn elsewhere lands in its own row");
+        arrange(tower, kFacingLeft, 2);
+        tktest::pressKey(Qt::Key_Space); // the front cell and the one below are free: it falls
+        ASSERT_TRUE(fmMain->tmDrop->enabled());
+        fmMain->imNoshax->setTop(1);
+        advance(200);
+        EXPECT_FALSE(fmMain->tmDrop->enabled());
+        EXPECT_EQ(Game.DropToRow, 8);
+        EXPECT_EQ(Game.Cells(8, 5), 2) << fieldText();
+    }
+    {
+        SCOPED_TRACE("a hero layer drawn at the edge walks on");
+        arrange(tower, kFacingLeft);
+        ManLayer->setLocation(heroRect(1, 6));
+        tktest::pressKey(Qt::Key_Left);
+        EXPECT_TRUE(fmMain->tmMove->enabled());
+    }
 }
