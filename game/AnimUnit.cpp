@@ -18,6 +18,15 @@
 
 TfmAnim* fmAnim = nullptr;
 
+tk::ImageView* TfmAnim::itemSprite(int kind) {
+    if (!IsItemKind(kind))
+        return nullptr;
+    tk::ImageView*& sprite = itemSprites_[std::size_t(kind - 1)];
+    if (!sprite)
+        sprite = &get<tk::ImageView>(QString::fromLatin1(kItemKinds[kind - 1].sprite));
+    return sprite;
+}
+
 void TfmAnim::btStartgameClick(tk::Component*) {
     tk::Application& app = tk::Application::instance();
     TfmMain& m = *fmMain;
@@ -64,7 +73,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     m.imYouWintxt->setVisible(false);
 
     // The hero walks at the empty-handed pace and stands in his start cell.
-    m.tmMove->setInterval(70);
+    SetWalkPace(false);
     ShowOnMan(m.picimMan);
     PlaceMan(HeroRect(Game.ManCol, Game.ManRow));
 
@@ -90,7 +99,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
         const int r = Random(kRows) + 1;
         const int c = Random(kCols) + 1;
         if (Game.Cells(r, c) == kEmpty) {
-            Game.Cells(r, c) = Byte(Random(4) + 1);
+            Game.Cells(r, c) = Byte(Random(kItemKindCount) + 1);
             ++placed;
         }
     }

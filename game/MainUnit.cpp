@@ -26,12 +26,12 @@ void TfmMain::FormCreate(tk::Component*) {
     Session.ExeDir = tk::Application::instance().exeDir();
     tk::Help::instance().setFile(Session.ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"));
     // The action keys, without modifiers.
-    mmBTLeft->setShortCut(37);
-    mmBTRight->setShortCut(39);
-    mmUp->setShortCut(38);
-    mmDown->setShortCut(40);
-    mmPickUp->setShortCut(32);
-    mmPause->setShortCut(19);
+    mmBTLeft->setShortCut(tk::vk::kLeft);
+    mmBTRight->setShortCut(tk::vk::kRight);
+    mmUp->setShortCut(tk::vk::kUp);
+    mmDown->setShortCut(tk::vk::kDown);
+    mmPickUp->setShortCut(tk::vk::kSpace);
+    mmPause->setShortCut(tk::vk::kPause);
     // The clock changes ten times a second; Qt paints every widget through
     // a back buffer, so lbTime never flickers and needs nothing more here.
     // Centred, a little above the middle.
@@ -129,11 +129,6 @@ void SettleCells() {
                     Game.Cells(k, c) = Game.Cells(k - 1, c);
                 Game.Cells(1, c) = kEmpty;
             }
-}
-
-bool HeroInMotion() {
-    const TfmMain& m = *fmMain;
-    return m.tmClimbL->enabled() || m.tmClimbR->enabled() || m.tmDown->enabled() || m.tmFly->enabled();
 }
 
 void ShowOutcomePose() {

@@ -89,8 +89,10 @@ extern tk::FloatRect ManStartRect;
 extern tk::FloatRect NoshaStartRect;
 extern tk::FloatRect ExploStartRect;
 
-// A climb, a step-down or a fall runs: it shows its own pictures of the hero.
-bool HeroInMotion();
+// A climb, a step-down or a fall runs: it shows its own pictures of the
+// hero, which nothing else may replace (MainUnit_Hero.h has the other
+// questions about what the hero is doing).
+bool MoveShowsOwnPictures();
 // When a move ends in a game won or lost, the hero takes the outcome's pose
 // again: the win pose or his back.
 void ShowOutcomePose();

@@ -5,10 +5,9 @@
 
 namespace {
 
-// An item of kind 1 … 4 stands there; the floor and the walls are no items.
+// An item stands there; the floor and the walls are no items.
 bool holdsItem(int row, int col) {
-    const Byte value = Game.Cells.at(row, col);
-    return value >= 1 && value <= 4;
+    return IsItemKind(Game.Cells.at(row, col));
 }
 
 } // namespace
@@ -51,7 +50,7 @@ void TfmMain::mmPickUpClick(tk::Component*) {
             ShowNoshaLayer();
         }
         if (Game.NoshaHeld)
-            tmMove->setInterval(110);
+            SetWalkPace(true);
         else
             Game.PickUpMode = false;
         return;
@@ -64,16 +63,16 @@ void TfmMain::mmPickUpClick(tk::Component*) {
         if (frontEmpty && !belowEmpty) {
             Game.Cells(r, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
-            tmMove->setInterval(70);
+            SetWalkPace(false);
             SettleAndRedraw();
             Game.NoshaHeld = false;
         } else if (r >= 2 && !frontEmpty && aboveEmpty) {
             // Set down during a climb, the climb keeps its own pictures.
-            if (!HeroInMotion())
+            if (!MoveShowsOwnPictures())
                 ShowOnMan(Game.Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
             Game.Cells(r - 1, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
-            tmMove->setInterval(70);
+            SetWalkPace(false);
             SettleAndRedraw();
             Game.NoshaHeld = false;
             tmReturn->setEnabled(true);
@@ -86,7 +85,7 @@ void TfmMain::mmPickUpClick(tk::Component*) {
     }
 
     if (!Game.PickUpMode && !Game.NoshaHeld) {
-        tmMove->setInterval(70);
+        SetWalkPace(false);
         tmReturn->setEnabled(true);
     }
 }
@@ -106,7 +105,7 @@ void TfmMain::btAltPickUpClick(tk::Component*) {
 void TfmMain::tmReturnTimer(tk::Component*) {
     // A move under way ends in its own standing picture. An item lifted
     // while the word was said stays in his hands.
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ShowOnMan(StandingPicture(Game.Facing, Carrying()));
     tmReturn->setEnabled(false);
     HideWord();

@@ -43,7 +43,7 @@ void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
             BumpRightEdge();
         if (Carrying())
             ShowOnMan(StandingPicture(left ? 0 : 1, true));
-        if (!HeroInMotion())
+        if (!MoveShowsOwnPictures())
             ShowOutcomePose();
         break;
     default:
@@ -56,7 +56,7 @@ void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
 
 void TfmMain::mmUpClick(tk::Component*) {
     HideWord();
-    if (HeroBusy() || FacesWall())
+    if (HeroWalksOrClimbs() || FacesWall())
         return;
     // The carried item goes ahead at once, to where it belongs after the climb.
     if (Carrying())
@@ -114,7 +114,7 @@ void TfmMain::tmDownTimer(tk::Component*) {
         tmDown->setEnabled(false);
         Game.ManRow = Byte(Game.ManRow + 1);
         mmEnabler->click();
-        if (!HeroInMotion())
+        if (!MoveShowsOwnPictures())
             ShowOutcomePose();
         break;
     default:

@@ -44,7 +44,7 @@ void TfmMain::tmTimeTimer(tk::Component*) {
         tmTime->setEnabled(false);
         setEnabled(false);
         // A move under way shows his back when it ends.
-        if (!HeroInMotion())
+        if (!MoveShowsOwnPictures())
             ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
         // A pending return to the standing pose would hide the back.
         StopReturn();

@@ -33,7 +33,7 @@ void TfmMain::btDropLeftClick(tk::Component*) {
     ShowOnMan(Game.Facing == 0 ? fmAnim0->imLeftDn : fmAnim0->imRightDn);
     HideNoshaLayer();
     imNoshax->setVisible(true);
-    tmMove->setInterval(70);
+    SetWalkPace(false);
     Game.PickUpMode = false;
     Game.NoshaHeld = false;
     Game.DropFromRow = Game.ManRow;

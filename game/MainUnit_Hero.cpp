@@ -87,18 +87,7 @@ tk::ImageView* WalkPicture(bool left, bool carrying) {
 }
 
 tk::ImageView* ItemSprite(Byte kind) {
-    switch (kind) {
-    case 1:
-        return fmAnim->imNosha0;
-    case 2:
-        return fmAnim->imNosha1;
-    case 3:
-        return fmAnim->imNosha2;
-    case 4:
-        return fmAnim->imMon;
-    default:
-        return nullptr;
-    }
+    return fmAnim->itemSprite(kind);
 }
 
 tk::Bitmap32* ItemPicture(Byte kind) {
@@ -107,12 +96,16 @@ tk::Bitmap32* ItemPicture(Byte kind) {
 }
 
 void SetItemDrawMode(tk::DrawMode mode) {
-    for (Byte kind = 1; kind <= 4; ++kind)
-        ItemPicture(kind)->setDrawMode(mode);
+    for (int kind = 1; kind <= kItemKindCount; ++kind)
+        ItemPicture(Byte(kind))->setDrawMode(mode);
 }
 
 bool Carrying() {
     return Game.PickUpMode && Game.NoshaHeld;
+}
+
+void SetWalkPace(bool carrying) {
+    fmMain->tmMove->setInterval(carrying ? kCarryTick : kWalkTick);
 }
 
 void Beep() {
@@ -162,28 +155,37 @@ void HideWord() {
 std::span<const ActionTimer> ActionTimers() {
     // A new action's timer goes here, and both questions and the stop know it.
     static constexpr ActionTimer kTimers[] = {
-        {&TfmMain::tmMove, true, true},      {&TfmMain::tmClimbL, true, true},
-        {&TfmMain::tmClimbR, true, true},    {&TfmMain::tmDown, false, true},
-        {&TfmMain::tmFly, false, true},      {&TfmMain::tmDrop, false, false},
-        {&TfmMain::tmRebuild, false, false}, {&TfmMain::tmExplo, false, false},
-        {&TfmMain::tmReturn, false, false},  {&TfmMain::tmLookAtMe, false, false},
-        {&TfmMain::tmWaitFor, false, false},
+        {&TfmMain::tmMove, true, true, false},      {&TfmMain::tmClimbL, true, true, true},
+        {&TfmMain::tmClimbR, true, true, true},     {&TfmMain::tmDown, true, false, true},
+        {&TfmMain::tmFly, true, false, true},       {&TfmMain::tmDrop, false, false, false},
+        {&TfmMain::tmRebuild, false, false, false}, {&TfmMain::tmExplo, false, false, false},
+        {&TfmMain::tmReturn, false, false, false},  {&TfmMain::tmLookAtMe, false, false, false},
+        {&TfmMain::tmWaitFor, false, false, false},
     };
     return kTimers;
 }
 
-bool HeroBusy() {
+namespace {
+
+bool anyRunning(bool ActionTimer::* what) {
     for (const ActionTimer& t : ActionTimers())
-        if (t.busiesHero && (fmMain->*t.timer)->enabled())
+        if (t.*what && (fmMain->*t.timer)->enabled())
             return true;
     return false;
 }
 
-bool HeroMoving() {
-    for (const ActionTimer& t : ActionTimers())
-        if (t.movesHero && (fmMain->*t.timer)->enabled())
-            return true;
-    return false;
+} // namespace
+
+bool HeroBusy() {
+    return anyRunning(&ActionTimer::movesHero);
+}
+
+bool HeroWalksOrClimbs() {
+    return anyRunning(&ActionTimer::walkOrClimb);
+}
+
+bool MoveShowsOwnPictures() {
+    return anyRunning(&ActionTimer::ownPictures);
 }
 
 void StopActions() {

@@ -43,7 +43,7 @@ void TfmMain::btSayClick(tk::Component*) {
         return;
     // He looks at the player while he speaks, unless a climb, a step-down or
     // a fall shows its own picture.
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ManLayer->setBitmap(DLLForm->imFace->bitmap());
     // Each smash counts one towards the goal.
     ++Game.Smashed;
@@ -84,7 +84,7 @@ void TfmMain::btYouWinClick(tk::Component*) {
     setEnabled(false);
     imYouWintxt->setVisible(true);
     // A move under way shows the pose when it ends.
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
     // Low in the field the pose would stand behind the explosion.
     if (Game.ManRow >= 4 && Game.ManRow <= 7)

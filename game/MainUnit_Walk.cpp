@@ -10,7 +10,7 @@ bool ArrowMayAct(TfmMain& m) {
     HideWord();
     if (m.tmReturn->enabled())
         m.StopReturn();
-    if (HeroBusy())
+    if (HeroWalksOrClimbs())
         return false;
     Game.StepCount = 0;
     return true;
@@ -83,7 +83,7 @@ void TfmMain::tmMoveTimer(tk::Component*) {
     // On row 8 the floor carries him.
     if (Game.ManRow < kRows && Game.Cells.at(Game.ManRow + 1, Game.ManCol) == kEmpty)
         btDown->click();
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ShowOutcomePose();
 }
 

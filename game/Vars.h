@@ -19,7 +19,8 @@ constexpr Byte kEmpty = 0;
 // walls beside columns 1 and 12 count as occupied.
 constexpr Byte kSolid = 0xFF;
 
-// The field: rows 1..8 from the top, columns 1..12, 0 = empty, 1..4 = item kind.
+// The field: rows 1..8 from the top, columns 1..12, 0 = empty, else an item
+// kind (game/ItemKinds.h).
 class TCells {
 public:
     // Read access; outside the grid answers kSolid, never an out-of-range read.

@@ -64,14 +64,14 @@ protected:
         EXPECT_TRUE(Game.NoshaHeld);
         EXPECT_TRUE(NoshaLayer->visible());
         EXPECT_EQ(NoshaLayer->tag(), kind);
-        EXPECT_EQ(fmMain->tmMove->interval(), 110);
+        EXPECT_EQ(fmMain->tmMove->interval(), kCarryTick);
     }
 
     void expectEmptyHanded() {
         EXPECT_FALSE(Game.PickUpMode);
         EXPECT_FALSE(Game.NoshaHeld);
         EXPECT_FALSE(NoshaLayer->visible());
-        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_EQ(fmMain->tmMove->interval(), kWalkTick);
     }
 
     std::unique_ptr<fieldtest::ButtonClicks> rebuilds;

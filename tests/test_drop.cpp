@@ -153,7 +153,7 @@ TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp)
         EXPECT_FALSE(Game.PickUpMode);
         EXPECT_FALSE(Game.NoshaHeld);
         EXPECT_FALSE(NoshaLayer->visible());
-        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_EQ(fmMain->tmMove->interval(), kWalkTick);
         EXPECT_TRUE(shows(*ManLayer, c.facing == kFacingLeft ? fmAnim0->imLeftDn : fmAnim0->imRightDn));
         EXPECT_EQ(Game.DropCol, c.frontCol);
         EXPECT_EQ(Game.DropFromRow, c.fromRow);
@@ -443,8 +443,8 @@ TEST_F(DropTest, TheSlideDrawsTheColumnAboveTheGapLowerOnFiveTicksThenSettles) {
         EXPECT_TRUE(fieldShows(x, 4 * 64 + shift, fmMain->imEmpty));
         EXPECT_EQ(fmMain->tmRebuild->enabled(), tick < 5);
         // A lift between two ticks hands these pictures to the carried item.
-        for (Byte kind = 1; kind <= 4; ++kind)
-            EXPECT_EQ(itemSprite(kind)->bitmap().drawMode(), tk::DrawMode::Blend);
+        for (int kind = 1; kind <= kItemKindCount; ++kind)
+            EXPECT_EQ(itemSprite(Byte(kind))->bitmap().drawMode(), tk::DrawMode::Blend);
     }
     EXPECT_EQ(Game.RebuildOffset, 80);
     EXPECT_EQ(fieldText(), "............\n............\n............\n............\n"

@@ -23,6 +23,7 @@
 #include <QTextBrowser>
 
 #include <functional>
+#include <vector>
 
 using gametest::GameTest;
 
@@ -120,10 +121,11 @@ TEST_F(FieldTest, SettleDropsEveryColumnKeepingItsOrder) {
 
 namespace {
 
+// The empty tile, or the sprite on fmAnim that the list of kinds names.
 const tk::ImageView* cellPicture(Byte value) {
-    const tk::ImageView* pictures[] = {fmMain->imEmpty, fmAnim->imNosha0, fmAnim->imNosha1, fmAnim->imNosha2,
-                                       fmAnim->imMon};
-    return pictures[value];
+    if (value == kEmpty)
+        return fmMain->imEmpty;
+    return &fmAnim->get<tk::ImageView>(QString::fromLatin1(kItemKinds[value - 1].sprite));
 }
 
 // Field pixels that differ from the picture of their cell's item (or the empty tile).
@@ -145,12 +147,13 @@ int pixelsNotFromTheirPicture() {
 
 TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) {
     startProgram();
-    const tk::ImageView* pictures[] = {cellPicture(0), cellPicture(1), cellPicture(2), cellPicture(3),
-                                       cellPicture(4)};
+    std::vector<const tk::ImageView*> pictures;
+    for (int value = 0; value <= kItemKindCount; ++value)
+        pictures.push_back(cellPicture(value));
     // Whatever mode the item pictures were left in, the repaint copies them
     // and puts them back to blending.
     for (tk::DrawMode before : {tk::DrawMode::Opaque, tk::DrawMode::Blend}) {
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= kItemKindCount; ++k)
             const_cast<tk::ImageView*>(pictures[k])->bitmap().setDrawMode(before);
         fmMain->imField->bitmap().fill(qRgb(255, 0, 0)); // no trace of this may survive
         setField("1234........\n"
@@ -171,7 +174,7 @@ TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) 
         EXPECT_EQ(qRgb(qRed(field.pixel(64 * 11, 64 * 7)), qGreen(field.pixel(64 * 11, 64 * 7)),
                        qBlue(field.pixel(64 * 11, 64 * 7))),
                   kGrey);
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= kItemKindCount; ++k)
             EXPECT_EQ(pictures[k]->bitmap().drawMode(), tk::DrawMode::Blend) << "item " << k;
     }
 }
@@ -257,14 +260,16 @@ TEST_F(FieldTest, TheInputLockTogglesTheFiveActionCommandsAndNothingElse) {
 
 TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
     startProgram();
+    // Each command takes its key, without modifiers.
     const struct {
         tk::MenuItem* item;
-        int key;
-    } keys[] = {{fmMain->mmBTLeft, 37},   {fmMain->mmBTRight, 39}, {fmMain->mmUp, 38},
-                {fmMain->mmDown, 40},     {fmMain->mmPickUp, 32},  {fmMain->mmPause, 19},
-                {fmMain->mmNewGame, 113}, {fmMain->N2, 112}};
+        int qtKey;
+    } keys[] = {{fmMain->mmBTLeft, Qt::Key_Left},  {fmMain->mmBTRight, Qt::Key_Right},
+                {fmMain->mmUp, Qt::Key_Up},        {fmMain->mmDown, Qt::Key_Down},
+                {fmMain->mmPickUp, Qt::Key_Space}, {fmMain->mmPause, Qt::Key_Pause},
+                {fmMain->mmNewGame, Qt::Key_F2},   {fmMain->N2, Qt::Key_F1}};
     for (const auto& k : keys)
-        EXPECT_EQ(k.item->shortCut(), k.key) << k.item->name().toStdString();
+        EXPECT_EQ(k.item->shortCut(), tk::virtualKeyOf(k.qtKey)) << k.item->name().toStdString();
 
     EXPECT_TRUE(tk::Screen::instance().cursor(tk::kHandCursorSlot).has_value());
     EXPECT_FALSE(Session.IsWin9x);

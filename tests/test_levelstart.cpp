@@ -34,7 +34,7 @@ bool settled() {
 bool kindsValid() {
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            if (Game.Cells(r, c) > 4)
+            if (!IsItemKind(Game.Cells(r, c)) && Game.Cells(r, c) != kEmpty)
                 return false;
     return true;
 }
@@ -72,7 +72,7 @@ protected:
         EXPECT_FALSE(fmMain->imWord->visible());
         EXPECT_FALSE(fmMain->imYouWintxt->visible());
         EXPECT_FALSE(fmMain->pnPause->visible());
-        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_EQ(fmMain->tmMove->interval(), kWalkTick);
         EXPECT_TRUE(fmMain->mmEnabler->checked());
         for (tk::MenuItem* item :
              {fmMain->mmPickUp, fmMain->mmUp, fmMain->mmBTLeft, fmMain->mmBTRight, fmMain->mmDown})
@@ -179,7 +179,7 @@ TEST_F(LevelStartTest, TheHeroStartsAfreshAlsoWhenTheLastLevelEndedWhileHeCarrie
     Game.WalkPhase = 4;
     PlaceMan({305, 257, 397, 390});
     ManLayer->setBitmap(fmAnim->CarryRightFrame2->bitmap());
-    fmMain->tmMove->setInterval(110);
+    SetWalkPace(true);
     fmMain->imWord->setVisible(true);
     fmMain->imNoshax->setVisible(true);
     fmMain->imYouWintxt->setVisible(true);

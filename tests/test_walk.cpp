@@ -105,7 +105,7 @@ TEST_F(WalkTest, FixturePlacesTheHeroAndTheInvariantsHold) {
     EXPECT_TRUE(shows(*ManLayer, fmAnim->CarryRightFrame2));
     EXPECT_EQ(NoshaLayer->location(), (tk::FloatRect{246, 440, 316, 510}));
     EXPECT_EQ(NoshaLayer->tag(), 2);
-    EXPECT_EQ(fmMain->tmMove->interval(), 110);
+    EXPECT_EQ(fmMain->tmMove->interval(), kCarryTick);
     EXPECT_TRUE(checkInvariants(5).empty());
     // A floating extra item and a misplaced hero (his item left behind) are
     // four faults: the count, the column, the hero's layer, the carried item.
@@ -163,7 +163,7 @@ TEST_F(WalkTest, TheEightSubStepsOfAStep) {
         arrangeCells(kFloorOnly);
         placeHero(c.fromCol, 8, c.facing, c.carried);
         Game.WalkPhase = 1;
-        const int interval = c.carried ? 110 : 70;
+        const int interval = c.carried ? kCarryTick : kWalkTick;
         const auto steps =
             walkOneStep(c.facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight, interval);
         ASSERT_EQ(steps.size(), 8u);
@@ -187,7 +187,7 @@ TEST_F(WalkTest, TheCarriedItemKeepsItsPlaceBesideTheHeroOnEverySubStep) {
         fmMain->tmMove->setEnabled(false);
         (facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
         for (int i = 1; i <= 8; ++i) {
-            advance(110);
+            advance(kCarryTick);
             EXPECT_EQ(NoshaLayer->location(), carryRect(ManLayer->location(), facing)) << "sub-step " << i;
         }
         EXPECT_EQ(Game.ManCol, facing == kFacingLeft ? 5 : 7);
@@ -200,11 +200,11 @@ TEST_F(WalkTest, TheWalkCycleRunsOnAcrossStepsAndTurns) {
     arrangeCells(kFloorOnly);
     placeHero(6, 8, kFacingLeft);
     Game.WalkPhase = 1;
-    walkOneStep(fmMain->mmBTLeft, 70);
+    walkOneStep(fmMain->mmBTLeft, kWalkTick);
     fmMain->mmBTRight->click(); // a turn leaves the phase alone
     EXPECT_EQ(Game.WalkPhase, 5);
     EXPECT_TRUE(shows(*ManLayer, fmAnim->imRightB));
-    const auto steps = walkOneStep(fmMain->mmBTRight, 70);
+    const auto steps = walkOneStep(fmMain->mmBTRight, kWalkTick);
     EXPECT_EQ(steps.front().shown, fmAnim->imRightA);
     EXPECT_EQ(steps.back().shown, fmAnim->imRightB);
     EXPECT_EQ(Game.ManCol, 6);
@@ -463,7 +463,7 @@ TEST_F(WalkTest, ArrowsDuringAStepOrAClimbChangeNothing) {
         placeHero(6, 8, kFacingLeft);
         if (c.busy == fmMain->tmMove) {
             fmMain->mmBTLeft->click();
-            advance(3 * 70);
+            advance(3 * kWalkTick);
         } else {
             c.busy->setEnabled(true);
         }

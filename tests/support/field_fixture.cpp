@@ -37,10 +37,10 @@ Cell arrangeCells(Rows rows) {
             hero = {c, r};
         } else if (ch == '#') {
             Game.Cells(r, c) = 1;
-        } else if (ch >= '1' && ch <= '4') {
+        } else if (ch >= '1' && ch <= '9' && IsItemKind(ch - '0')) {
             Game.Cells(r, c) = Byte(ch - '0');
         } else if (ch != '.') {
-            throw std::invalid_argument("a cell is '.', '#', '1'…'4' or 'H'");
+            throw std::invalid_argument("a cell is '.', '#', an item kind's digit or 'H'");
         }
     }
     // The last line may end without its newline.
@@ -54,7 +54,7 @@ Cell arrangeCells(Rows rows) {
 tk::ImageView* itemSprite(Byte kind) {
     tk::ImageView* sprite = ItemSprite(kind);
     if (!sprite)
-        throw std::invalid_argument("an item kind is 1 to 4");
+        throw std::invalid_argument("no such item kind");
     return sprite;
 }
 
@@ -72,7 +72,7 @@ void placeHero(int col, int row, Byte facing, Byte carried) {
     Game.PickUpMode = Game.NoshaHeld = carrying;
     ManLayer->setBitmap(standingSprite(facing, carrying)->bitmap());
     PlaceMan(heroRect(col, row));
-    fmMain->tmMove->setInterval(carrying ? 110 : 70);
+    SetWalkPace(carrying);
     if (carrying) {
         tk::Bitmap32 item = itemSprite(carried)->bitmap();
         item.setDrawMode(tk::DrawMode::Blend);
@@ -97,7 +97,7 @@ std::string cellsText() {
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
             const Byte v = Game.Cells(r, c);
-            text += v == kEmpty ? '.' : v <= 4 ? char('0' + v) : '?';
+            text += v == kEmpty ? '.' : IsItemKind(v) ? char('0' + v) : '?';
         }
         text += '\n';
     }
@@ -133,7 +133,7 @@ std::vector<std::string> checkInvariants(int itemsLeft) {
 
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            if (Game.Cells(r, c) > 4)
+            if (Game.Cells(r, c) != kEmpty && !IsItemKind(Game.Cells(r, c)))
                 fail("cell " + std::to_string(r) + "," + std::to_string(c) + " holds " +
                      std::to_string(Game.Cells(r, c)));
 
@@ -184,8 +184,7 @@ std::vector<std::string> checkInvariants(int itemsLeft) {
         fail("the falling item shown at " + std::to_string(m.imNoshax->top()) + ", falling at " +
              std::to_string(Game.Falling.top));
 
-    if (!HeroMoving() && Game.ManCol >= 1 && Game.ManCol <= kCols && Game.ManRow >= 1 &&
-        Game.ManRow <= kRows) {
+    if (!HeroBusy() && Game.ManCol >= 1 && Game.ManCol <= kCols && Game.ManRow >= 1 && Game.ManRow <= kRows) {
         const tk::FloatRect want = heroRect(Game.ManCol, Game.ManRow);
         if (!(Game.ManRect == want))
             fail("hero at " + rectText(Game.ManRect) + ", his cell gives " + rectText(want));
