@@ -21,7 +21,6 @@ using namespace tk;
 using tk::stream::Value;
 using tktest::Log;
 
-
 // --- Radio buttons
 
 class RadioGroup : public ::testing::Test {
