@@ -3,6 +3,7 @@
 
 #include "toolkit/control.h"
 #include "toolkit/form.h"
+#include "toolkit/gamepad.h"
 #include "toolkit/paths.h"
 
 #include <QApplication>
@@ -169,6 +170,9 @@ bool Application::startingUp() const {
 
 int Application::run(const std::function<void()>& startup) {
     impl_->startingUp = true;
+    // A controller plugged in before or during the start-up plays from the first dialog on.
+    if (!headless())
+        Gamepad::instance().watch();
     try {
         startup();
     } catch (const HeadlessError&) {
