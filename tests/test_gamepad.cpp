@@ -7,60 +7,20 @@
 #include "flow/NwGmUnit.h"
 #include "tests/support/field_fixture.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/virtual_pad.h"
 #include "toolkit/gamepad.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <SDL.h>
-
 #include <functional>
 #include <vector>
 
 using gametest::GameTest;
+using padtest::VirtualPad;
 using tk::Gamepad;
 
 namespace {
-
-// SDL's virtual game controller: every button and axis of a standard pad.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Krshln test pad";
-        const int device = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(device, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(device);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    }
-    ~VirtualPad() { unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    void set(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-    }
-    void axis(SDL_GameControllerAxis axis, int value) {
-        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-    }
-    void unplug() {
-        if (!joystick_)
-            return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id)
-                SDL_JoystickDetachVirtual(i);
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-};
 
 // Every key that reaches one of the game's widgets, in order.
 struct Heard {
@@ -149,6 +109,7 @@ protected:
     // Plugs the controller in: the game sees it at its next look.
     void plug() {
         pad = std::make_unique<VirtualPad>();
+        ASSERT_TRUE(pad->plugged());
         Gamepad::instance().poll();
         ASSERT_EQ(Gamepad::instance().attached(), 1);
     }
