@@ -113,8 +113,14 @@ protected:
         Gamepad::instance().poll();
         ASSERT_EQ(Gamepad::instance().attached(), 1);
     }
-    // One look of the game at the controller: what was set is delivered.
-    void look() { advance(Gamepad::kPollMs); }
+    // Long enough for the game to look at the controller, resting or not:
+    // what was set is delivered.
+    void look() { advance(Gamepad::kRestPollMs); }
+    // To the very look that delivers what was set.
+    void lookUntil(const std::function<bool()>& seen) {
+        ASSERT_TRUE(advanceUntil(Gamepad::kRestPollMs, seen)) << "the game did not look at the controller";
+    }
+    void advanceTo(qint64 time) { clock.advanceTo(time); }
 
     std::unique_ptr<VirtualPad> pad;
 };
@@ -209,7 +215,7 @@ TEST_F(GamepadTest, AHeldButtonRepeatsAsAHeldKeyAndTheHeroWalksOn) {
     plug();
     KeyLog log;
     pad->set(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-    look();
+    lookUntil([&] { return !log.keys.empty(); });
     advance(Gamepad::kRepeatDelayMs - 1);
     EXPECT_EQ(log.repeats(), 0) << "no repeat before the keyboard's delay";
     advance(1 + 10 * Gamepad::kRepeatMs);
@@ -235,10 +241,10 @@ TEST_F(GamepadTest, TheNewestHeldInputRepeatsAndLettingItGoEndsTheRepeat) {
     plug();
     KeyLog log;
     pad->set(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-    look();
+    lookUntil([&] { return !log.keys.empty(); });
     advance(300);
     pad->axis(SDL_CONTROLLER_AXIS_LEFTY, 30000); // down, while right is still held
-    look();
+    lookUntil([&] { return log.keys.size() == 2; });
     advance(Gamepad::kRepeatDelayMs + Gamepad::kRepeatMs);
     int right = 0, down = 0;
     for (const Heard& k : log.keys)
@@ -363,4 +369,27 @@ TEST_F(GamepadTest, TheQuestionsAndTheDifficultyDialogAreAnsweredWithAAndB) {
     EXPECT_FALSE(tk::Application::instance().terminating());
     EXPECT_FALSE(fmNewGm->visible());
     EXPECT_EQ(DestroyGoal, 1) << "the new game is an \"Экспресс-игра\"";
+}
+
+TEST_F(GamepadTest, AControllerInUseIsLookedAtBrisklyAndOneAtRestTenTimesASecond) {
+    startGame(false);
+    plug();
+    Gamepad& game = Gamepad::instance();
+    // The pace of the looks: the time from one look to the next.
+    auto pace = [&] {
+        advanceTo(game.nextLook());
+        return game.nextLook() - clock.now();
+    };
+    EXPECT_EQ(pace(), Gamepad::kPollMs) << "just plugged in";
+    advance(Gamepad::kBriskMs);
+    EXPECT_EQ(pace(), Gamepad::kRestPollMs) << "at rest";
+    pad->set(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_EQ(pace(), Gamepad::kPollMs) << "a button pressed";
+    advance(5000);
+    EXPECT_EQ(pace(), Gamepad::kPollMs) << "a button held, however long";
+    pad->set(SDL_CONTROLLER_BUTTON_X, false);
+    advance(Gamepad::kBriskMs - 1);
+    EXPECT_EQ(pace(), Gamepad::kPollMs) << "let go just now";
+    advance(Gamepad::kBriskMs);
+    EXPECT_EQ(pace(), Gamepad::kRestPollMs) << "at rest again";
 }

@@ -2,9 +2,11 @@
 // A whole "Экспресс-игра" in a real window, played with a game controller.
 // tests/realwindow/gamepad.sh runs this program on a real display and works
 // SDL's virtual controller through its standard input, a line a command:
-//   plug | unplug | press BUTTON | release BUTTON | axis AXIS VALUE
+//   plug | unplug | press BUTTON | release BUTTON | axis AXIS VALUE | focus | quiet
 // (BUTTON and AXIS by SDL's names: a, b, back, start, dpleft, leftx, ...).
-// This side lays out the field once the game has started, and says what it saw.
+// This side lays out the field once the game has started, and says what it
+// saw ("focus" names the control with the keyboard's focus; "quiet" stops its
+// own watching, for bench/gamepad-idle.sh to measure the game alone).
 // On the offscreen platform of the other tests there is nothing to play.
 
 #include "Program.h"
@@ -60,6 +62,26 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
     tk::Gamepad::startSdl();
     ASSERT_TRUE(tk::Gamepad::sdlStarted());
 
+    bool arranged = false, won = false;
+    int smashed = 0, goal = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (app.terminating() || !fmMain)
+            return;
+        if (!arranged && fmMain->visible() && fmSettings && !fmSettings->visible()) {
+            fieldtest::arrange(rows, fieldtest::kFacingLeft);
+            SettleAndRedraw();
+            arranged = true;
+            goal = DestroyGoal;
+            say("arranged");
+        }
+        if (arranged && !won && fmWinner && fmWinner->visible()) {
+            won = true;
+            smashed = fmMain->pbDestruct->position();
+            say("won");
+        }
+    });
     std::unique_ptr<padtest::VirtualPad> pad;
     std::string line;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -87,6 +109,8 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
                 pad->set(SDL_GameControllerGetButtonFromString(name.c_str()), verb == "press");
             } else if (verb == "axis") {
                 pad->axis(SDL_GameControllerGetAxisFromString(name.c_str()), value);
+            } else if (verb == "quiet") {
+                watch.stop(); // for a measure of the idle game: nothing of this side runs
             } else if (verb == "focus") {
                 // A button by its caption, anything else by its kind.
                 const QWidget* focus = QApplication::focusWidget();
@@ -102,26 +126,6 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
         }
     });
 
-    bool arranged = false, won = false;
-    int smashed = 0, goal = 0;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (app.terminating() || !fmMain)
-            return;
-        if (!arranged && fmMain->visible() && fmSettings && !fmSettings->visible()) {
-            fieldtest::arrange(rows, fieldtest::kFacingLeft);
-            SettleAndRedraw();
-            arranged = true;
-            goal = DestroyGoal;
-            say("arranged");
-        }
-        if (arranged && !won && fmWinner && fmWinner->visible()) {
-            won = true;
-            smashed = fmMain->pbDestruct->position();
-            say("won");
-        }
-    });
     watch.start();
     const int status = app.run(CreateForms);
     watch.stop();

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -253,8 +254,15 @@ bool Gamepad::polling() const {
     return poll_.armed();
 }
 
+qint64 Gamepad::nextLook() const {
+    return poll_.armed() ? poll_.due() : -1;
+}
+
 void Gamepad::armPoll() {
-    poll_.arm(Clock::current().now() + kPollMs);
+    const qint64 now = Clock::current().now();
+    const bool held = std::find(down_.begin(), down_.end(), true) != down_.end();
+    const bool brisk = !pads_.empty() && (held || now - lastUse_ < kBriskMs);
+    poll_.arm(now + (brisk ? kPollMs : kRestPollMs));
 }
 
 void Gamepad::poll() {
@@ -271,6 +279,8 @@ void Gamepad::poll() {
     for (;;) {
         const int got = sdl->SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
                                             SDL_CONTROLLERDEVICEREMAPPED);
+        if (got > 0)
+            lastUse_ = Clock::current().now();
         for (int i = 0; i < got; ++i)
             handle(&events[i]);
         if (got < 32)
@@ -279,7 +289,8 @@ void Gamepad::poll() {
     // Nobody else reads SDL's queue: what the controller layer does not need
     // (the raw joystick's events, the sound devices') goes.
     sdl->SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (!pads_.empty() && !poll_.armed())
+    // What came in may call for the brisk pace, or a first controller for any.
+    if (!pads_.empty() || poll_.armed())
         armPoll();
     flush();
 }

@@ -10,7 +10,9 @@
 //
 // Nothing runs while no controller is attached: plugging one in is noticed
 // through the input devices' folder, and only then is SDL asked to look. While
-// one is attached SDL is asked what it did every kPollMs.
+// one is attached SDL is asked what it did every kPollMs as long as it is in
+// use, and every kRestPollMs once it has rested for kBriskMs: each look wakes
+// the program, and sixty wakes a second cost more than the game standing.
 
 #include "toolkit/clock.h"
 
@@ -51,8 +53,11 @@ KeyStroke keyFor(PadInput input, PadContext context);
 
 class Gamepad {
 public:
-    // How often SDL is asked while a controller is attached.
+    // How often SDL is asked while a controller is attached and in use, and
+    // while it rests.
     static constexpr int kPollMs = 16;
+    static constexpr int kRestPollMs = 100;
+    static constexpr int kBriskMs = 1000;
     // After the input devices' folder has changed, SDL is asked for this long
     // even without a controller: the system may take a moment to let the
     // game open a new device.
@@ -85,6 +90,8 @@ public:
 
     int attached() const { return static_cast<int>(pads_.size()); }
     bool polling() const;
+    // When the next look is due on the clock, or -1 while none is.
+    qint64 nextLook() const;
 
 private:
     Gamepad();
@@ -117,6 +124,7 @@ private:
     Alarm poll_;
     Alarm repeat_;
     qint64 lookUntil_ = 0;
+    qint64 lastUse_ = 0; // when a controller last did something
     bool ready_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
     QString watched_;

@@ -27,10 +27,11 @@ wait_log() { rw_until logged "$1"; }
 
 # pad COMMAND...: one line to the controller.
 pad() { echo "$*" >&3; }
-# tap BUTTON: pressed for a tenth of a second, as a thumb does.
+# tap BUTTON: pressed for a quarter of a second, as a thumb does (a resting
+# controller is looked at ten times a second).
 tap() {
     pad press "$1"
-    sleep 0.1
+    sleep 0.25
     pad release "$1"
     sleep 0.1
 }
