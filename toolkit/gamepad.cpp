@@ -268,12 +268,6 @@ void Gamepad::armPoll() {
 void Gamepad::poll() {
     if (!sdlUp)
         return;
-    // The next look is set before any key is delivered: a key may open a
-    // modal window, whose loop runs until it closes and must hear the pad.
-    if (!pads_.empty() || Clock::current().now() < lookUntil_)
-        armPoll();
-    else
-        poll_.disarm();
     sdl->SDL_GameControllerUpdate();
     SDL_Event events[32];
     for (;;) {
@@ -289,9 +283,13 @@ void Gamepad::poll() {
     // Nobody else reads SDL's queue: what the controller layer does not need
     // (the raw joystick's events, the sound devices') goes.
     sdl->SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    // What came in may call for the brisk pace, or a first controller for any.
-    if (!pads_.empty() || poll_.armed())
+    // The next look is set before any key is delivered: a key may open a
+    // modal window, whose loop runs until it closes and must hear the
+    // controller. What came in sets the pace.
+    if (!pads_.empty() || Clock::current().now() < lookUntil_)
         armPoll();
+    else
+        poll_.disarm();
     flush();
 }
 
