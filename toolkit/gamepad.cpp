@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -42,7 +43,8 @@ struct PadSdl {
 };
 
 PadSdl* sdl = nullptr; // set once, under sdlOnce, and never unloaded
-bool sdlUp = false;
+// Read by the game's thread while SDL may still be starting on another.
+std::atomic<bool> sdlUp = false;
 std::once_flag sdlOnce;
 
 bool loadAndStart() {
@@ -196,7 +198,10 @@ Gamepad::Gamepad() : poll_([this] { poll(); }), repeat_([this] { repeat(); }) {}
 
 void Gamepad::startSdl() {
     bool started = false;
-    std::call_once(sdlOnce, [&started] { started = sdlUp = loadAndStart(); });
+    std::call_once(sdlOnce, [&started] {
+        started = loadAndStart();
+        sdlUp = started;
+    });
     // The controllers already plugged in are taken on the game's thread.
     if (started && qApp)
         QMetaObject::invokeMethod(qApp, [] { instance().sdlReady(); }, Qt::QueuedConnection);
