@@ -109,8 +109,15 @@ read -r prog_ticks prog_pct < <(measure "$PROG")
 threads=$(ls "/proc/$PROG/task" | wc -l)
 kill "$PROG"
 
-echo "| Idle, untimed game, hero standing, ${IDLE_SECONDS} s | CPU ticks of 1/$TICKS s | one core |"
-echo "|---|---|---|"
-echo "| with a controller plugged in (test program; looked at every 100 ms at rest) | $with_ticks | ${with_pct} % |"
-echo "| the same game after it was unplugged (no poll) | $without_ticks | ${without_pct} % |"
-echo "| the program, no controller ($threads threads at the end) | $prog_ticks | ${prog_pct} % |"
+within() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g ? "met" : "**missed**")}'; }
+echo "## A game controller at rest"
+echo
+echo "An untimed game, hero standing, ${IDLE_SECONDS} s each, set up with SDL's virtual controller"
+echo "(\`bench/gamepad-idle.sh\`): the test program \`test_gamepad_window\` with the controller plugged in,"
+echo "the same game once it is unplugged, and the program itself with no controller."
+echo
+echo "| Idle CPU, untimed game, hero standing | Measured | Share of one core | Goal | Verdict |"
+echo "|---|---|---|---|---|"
+echo "| a controller plugged in and at rest (looked at every 100 ms) | $with_ticks ticks of 1/$TICKS s | ${with_pct} % | ≤ 0.1 % | $(within "$with_pct" 0.1) |"
+echo "| the same game after it was unplugged (nothing looks) | $without_ticks ticks of 1/$TICKS s | ${without_pct} % | as with none | $( [ "$without_ticks" -le "$prog_ticks" ] && echo met || echo '**missed**') |"
+echo "| the program, no controller ($threads threads at the end) | $prog_ticks ticks of 1/$TICKS s | ${prog_pct} % | ≤ 0.2 % | $(within "$prog_pct" 0.2) |"
