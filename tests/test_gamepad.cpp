@@ -11,7 +11,10 @@
 #include "toolkit/gamepad.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -392,4 +395,34 @@ TEST_F(GamepadTest, AControllerInUseIsLookedAtBrisklyAndOneAtRestTenTimesASecond
     EXPECT_EQ(pace(), Gamepad::kPollMs) << "let go just now";
     advance(Gamepad::kBriskMs);
     EXPECT_EQ(pace(), Gamepad::kRestPollMs) << "at rest again";
+}
+
+TEST_F(GamepadTest, ADeviceAppearingMakesTheGameLookForAWhileAndNothingRunsAfter) {
+    startGame(false);
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    const QString input = dev.filePath(QStringLiteral("input"));
+    Gamepad& game = Gamepad::instance();
+    game.watch(input);                    // not there yet: its parent is watched
+    advance(Gamepad::kLookAfterChangeMs); // the first look, as at every start of watching
+    EXPECT_FALSE(game.polling());
+    // The system's notice comes through the event loop; it is waited for, boundedly.
+    auto noticed = [&] {
+        for (int i = 0; i < 200 && !game.polling(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return game.polling();
+    };
+    ASSERT_TRUE(QDir().mkdir(input));
+    EXPECT_TRUE(noticed()) << "the devices' folder appearing";
+    advance(Gamepad::kLookAfterChangeMs);
+    EXPECT_FALSE(game.polling()) << "no controller came: the looks stop";
+    QFile node(input + QStringLiteral("/event7"));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    EXPECT_TRUE(noticed()) << "a device in it";
+    advance(Gamepad::kLookAfterChangeMs - Gamepad::kRestPollMs);
+    EXPECT_TRUE(game.polling());
+    advance(Gamepad::kRestPollMs);
+    EXPECT_FALSE(game.polling());
+    game.watch(QStringLiteral("/nonexistent/input")); // lets the temporary folder go
 }

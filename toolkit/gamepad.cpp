@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -74,11 +75,11 @@ bool loadAndStart() {
 
 // A joystick the system has named, by the nodes udev and the joystick
 // driver make for it; a look costs one or two directory reads, no SDL.
-bool controllerPluggedIn() {
-    const QDir input(QStringLiteral("/dev/input"));
+bool controllerPluggedIn(const QString& devices) {
+    const QDir input(devices);
     if (!input.entryList({QStringLiteral("js*")}, QDir::System).isEmpty())
         return true;
-    const QDir byId(QStringLiteral("/dev/input/by-id"));
+    const QDir byId(devices + QStringLiteral("/by-id"));
     return !byId.entryList({QStringLiteral("*joystick")}, QDir::System | QDir::Files).isEmpty();
 }
 
@@ -216,26 +217,28 @@ void Gamepad::startSdlAside() {
         starting_ = std::jthread([] { startSdl(); });
 }
 
-void Gamepad::watch() {
-    if (watcher_ || !qApp)
+void Gamepad::watch(const QString& devices) {
+    if (!qApp)
         return;
-    watcher_ = new QFileSystemWatcher(qApp);
-    QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, [this] { devicesChanged(); });
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(qApp);
+        QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, [this] { devicesChanged(); });
+    }
+    devices_ = devices;
     devicesChanged();
 }
 
 void Gamepad::devicesChanged() {
     // The folder comes and goes with the first and the last input device
     // on some systems; its parent is watched meanwhile.
-    const QString folder =
-        QDir(QStringLiteral("/dev/input")).exists() ? QStringLiteral("/dev/input") : QStringLiteral("/dev");
+    const QString folder = QDir(devices_).exists() ? devices_ : QFileInfo(devices_).absolutePath();
     if (folder != watched_) {
         if (!watched_.isEmpty())
             watcher_->removePath(watched_);
         watched_ = watcher_->addPath(folder) ? folder : QString();
     }
     if (!sdlStarted()) {
-        if (controllerPluggedIn())
+        if (controllerPluggedIn(devices_))
             startSdlAside();
         return;
     }

@@ -81,8 +81,8 @@ public:
 
     // At the program's start: watches the input devices' folder and, when a
     // controller seems plugged in already, starts SDL at once on a thread of
-    // its own (else SDL starts with the sound).
-    void watch();
+    // its own (else SDL starts with the sound). A test may watch another folder.
+    void watch(const QString& devices = QStringLiteral("/dev/input"));
 
     // Reads what the controllers did since the last look and delivers their
     // keys. The poll timer calls it; tests call it too.
@@ -127,6 +127,7 @@ private:
     qint64 lastUse_ = 0; // when a controller last did something
     bool ready_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
+    QString devices_;
     QString watched_;
     std::jthread starting_;
 };
