@@ -424,5 +424,13 @@ TEST_F(GamepadTest, ADeviceAppearingMakesTheGameLookForAWhileAndNothingRunsAfter
     EXPECT_TRUE(game.polling());
     advance(Gamepad::kRestPollMs);
     EXPECT_FALSE(game.polling());
+    // udev's names for it, a moment later.
+    ASSERT_TRUE(QDir().mkdir(input + QStringLiteral("/by-id")));
+    EXPECT_TRUE(noticed()) << "the names' folder appearing";
+    advance(Gamepad::kLookAfterChangeMs);
+    ASSERT_TRUE(QFile::link(node.fileName(), input + QStringLiteral("/by-id/usb-Pad-event-joystick")));
+    EXPECT_TRUE(noticed()) << "a name in it";
+    advance(Gamepad::kLookAfterChangeMs);
+    EXPECT_FALSE(game.polling());
     game.watch(QStringLiteral("/nonexistent/input")); // lets the temporary folder go
 }

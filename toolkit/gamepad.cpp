@@ -230,13 +230,22 @@ void Gamepad::watch(const QString& devices) {
 
 void Gamepad::devicesChanged() {
     // The folder comes and goes with the first and the last input device
-    // on some systems; its parent is watched meanwhile.
-    const QString folder = QDir(devices_).exists() ? devices_ : QFileInfo(devices_).absolutePath();
-    if (folder != watched_) {
-        if (!watched_.isEmpty())
-            watcher_->removePath(watched_);
-        watched_ = watcher_->addPath(folder) ? folder : QString();
+    // on some systems; its parent is watched meanwhile. The names udev gives
+    // a joystick may come a moment after its device: they are watched too.
+    QStringList folders;
+    if (QDir(devices_).exists()) {
+        folders << devices_;
+        if (const QString byId = devices_ + QStringLiteral("/by-id"); QDir(byId).exists())
+            folders << byId;
+    } else {
+        folders << QFileInfo(devices_).absolutePath();
     }
+    for (const QString& gone : watcher_->directories())
+        if (!folders.contains(gone))
+            watcher_->removePath(gone);
+    for (const QString& folder : folders)
+        if (!watcher_->directories().contains(folder))
+            watcher_->addPath(folder);
     if (!sdlStarted()) {
         if (controllerPluggedIn(devices_))
             startSdlAside();

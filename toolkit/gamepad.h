@@ -128,7 +128,6 @@ private:
     bool ready_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
     QString devices_;
-    QString watched_;
     std::jthread starting_;
 };
 
