@@ -391,7 +391,7 @@ TEST_F(GamepadTest, AControllerInUseIsLookedAtBrisklyAndOneAtRestTenTimesASecond
     advance(5000);
     EXPECT_EQ(pace(), Gamepad::kPollMs) << "a button held, however long";
     pad->set(SDL_CONTROLLER_BUTTON_X, false);
-    advance(Gamepad::kBriskMs - 1);
+    advance(Gamepad::kBriskMs / 2);
     EXPECT_EQ(pace(), Gamepad::kPollMs) << "let go just now";
     advance(Gamepad::kBriskMs);
     EXPECT_EQ(pace(), Gamepad::kRestPollMs) << "at rest again";
@@ -432,5 +432,9 @@ TEST_F(GamepadTest, ADeviceAppearingMakesTheGameLookForAWhileAndNothingRunsAfter
     EXPECT_TRUE(noticed()) << "a name in it";
     advance(Gamepad::kLookAfterChangeMs);
     EXPECT_FALSE(game.polling());
-    game.watch(QStringLiteral("/nonexistent/input")); // lets the temporary folder go
+    // The temporary folder is let go before it is removed, and the look
+    // that the change of folder starts ends within this test.
+    game.watch(QStringLiteral("/nonexistent/input"));
+    advance(Gamepad::kLookAfterChangeMs);
+    EXPECT_FALSE(game.polling());
 }

@@ -262,7 +262,7 @@ void Gamepad::sdlReady() {
 }
 
 void Gamepad::lookFor(qint64 ms) {
-    lookUntil_ = std::max(lookUntil_, Clock::current().now() + ms);
+    looksLeft_ = std::max(looksLeft_, static_cast<int>(ms / kRestPollMs));
     if (!poll_.armed())
         armPoll();
 }
@@ -276,22 +276,23 @@ qint64 Gamepad::nextLook() const {
 }
 
 void Gamepad::armPoll() {
-    const qint64 now = Clock::current().now();
     const bool held = std::find(down_.begin(), down_.end(), true) != down_.end();
-    const bool brisk = !pads_.empty() && (held || now - lastUse_ < kBriskMs);
-    poll_.arm(now + (brisk ? kPollMs : kRestPollMs));
+    const bool brisk = !pads_.empty() && (held || briskLeft_ > 0);
+    poll_.arm(Clock::current().now() + (brisk ? kPollMs : kRestPollMs));
 }
 
 void Gamepad::poll() {
     if (!sdlUp)
         return;
+    looksLeft_ = std::max(looksLeft_ - 1, 0);
+    briskLeft_ = std::max(briskLeft_ - 1, 0);
     sdl->SDL_GameControllerUpdate();
     SDL_Event events[32];
     for (;;) {
         const int got = sdl->SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
                                             SDL_CONTROLLERDEVICEREMAPPED);
         if (got > 0)
-            lastUse_ = Clock::current().now();
+            briskLeft_ = kBriskMs / kPollMs;
         for (int i = 0; i < got; ++i)
             handle(&events[i]);
         if (got < 32)
@@ -303,7 +304,7 @@ void Gamepad::poll() {
     // The next look is set before any key is delivered: a key may open a
     // modal window, whose loop runs until it closes and must hear the
     // controller. What came in sets the pace.
-    if (!pads_.empty() || Clock::current().now() < lookUntil_)
+    if (!pads_.empty() || looksLeft_ > 0)
         armPoll();
     else
         poll_.disarm();

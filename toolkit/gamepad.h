@@ -123,8 +123,9 @@ private:
     std::deque<Pending> pending_;
     Alarm poll_;
     Alarm repeat_;
-    qint64 lookUntil_ = 0;
-    qint64 lastUse_ = 0; // when a controller last did something
+    // Counted in looks, not as times: the clock may be another by then (a test's).
+    int looksLeft_ = 0; // while no controller is attached
+    int briskLeft_ = 0; // after a controller last did something
     bool ready_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
     QString devices_;
