@@ -3,6 +3,7 @@
 // real game on the virtual clock, its buttons and stick arriving as the key
 // presses the game already handles.
 
+#include "flow/ExUnit.h"
 #include "flow/ExxUnit.h"
 #include "flow/NwGmUnit.h"
 #include "tests/support/field_fixture.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -437,4 +440,26 @@ TEST_F(GamepadTest, ADeviceAppearingMakesTheGameLookForAWhileAndNothingRunsAfter
     game.watch(QStringLiteral("/nonexistent/input"));
     advance(Gamepad::kLookAfterChangeMs);
     EXPECT_FALSE(game.polling());
+}
+
+TEST_F(GamepadTest, InAnOpenMenuTheDPadWalksItsItemsAndAChoosesOne) {
+    startGame(false);
+    plug();
+    auto tap = [this](SDL_GameControllerButton b) {
+        pad->set(b, true);
+        look();
+        pad->set(b, false);
+        look();
+    };
+    QMenu* game = fmMain->MainMenu->bar()->actions().at(0)->menu(); // "Игра"
+    game->popup({0, 0});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), game);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // "Новая"
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // over the line, "Выход"
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(game->isVisible());
+    EXPECT_TRUE(fmExit->visible()) << "\"Выход\" asks whether to quit";
+    EXPECT_FALSE(fmNewGm->visible());
+    fmExit->bbNo->click();
 }
