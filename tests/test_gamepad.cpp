@@ -68,6 +68,8 @@ protected:
         return false;
     }
     static QObject* firstReceiver() {
+        if (QWidget* w = QApplication::activePopupWidget())
+            return w->focusWidget() ? w->focusWidget() : w;
         if (QWidget* w = QApplication::focusWidget())
             return w;
         if (QWidget* w = QApplication::activeWindow())
@@ -455,9 +457,12 @@ TEST_F(GamepadTest, InAnOpenMenuTheDPadWalksItsItemsAndAChoosesOne) {
     game->popup({0, 0});
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activePopupWidget(), game);
+    KeyLog log;
     tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // "Новая"
     tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // over the line, "Выход"
     tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(log.presses(), (std::vector<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}))
+        << "a menu's own keys";
     EXPECT_FALSE(game->isVisible());
     EXPECT_TRUE(fmExit->visible()) << "\"Выход\" asks whether to quit";
     EXPECT_FALSE(fmNewGm->visible());
