@@ -3,6 +3,7 @@
 
 #include "toolkit/control.h"
 #include "toolkit/form.h"
+#include "toolkit/gamepad.h"
 #include "toolkit/paths.h"
 
 #include <QApplication>
@@ -172,6 +173,11 @@ bool Application::startingUp() const {
 
 int Application::run(const std::function<void()>& startup) {
     impl_->startingUp = true;
+    // A controller plugged in before or during the start-up plays from the
+    // first dialog on. Looked for once the event loop runs (the first
+    // dialog's): off the way to the first window.
+    if (!headless())
+        QTimer::singleShot(0, qApp, [] { Gamepad::instance().watch(); });
     try {
         startup();
     } catch (const HeadlessError&) {

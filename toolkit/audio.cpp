@@ -2,6 +2,7 @@
 #include "toolkit/audio.h"
 
 #include "toolkit/clock.h"
+#include "toolkit/gamepad.h"
 
 #include <QFile>
 
@@ -374,6 +375,8 @@ bool DeviceOutput::initialize() {
     std::call_once(initializing_, [this] {
         if (!sdl().loaded)
             return; // no audio library: silent, as without a device
+        // The controllers' start shares SDL's: one start of SDL at a time.
+        Gamepad::startSdl();
         const QuietStderr quiet;
         // No audio at all: the game stays silent and says nothing.
         initialized_ = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

@@ -116,8 +116,14 @@ rw_changed() {
 rw_key_settled() {
     local area=$1 name=$2
     shift 2
+    rw_settled_after "$area" "$name" rw_key "$@"
+}
+# rw_settled_after AREA NAME COMMAND...: the same after any command.
+rw_settled_after() {
+    local area=$1 name=$2
+    shift 2
     rw_screenshot "$name-before"
-    rw_key "$@"
+    "$@"
     local end=$((SECONDS + RW_BOUND)) still=0 moved=false
     rw_screenshot "$name"
     while [ "$SECONDS" -lt "$end" ]; do
