@@ -239,8 +239,8 @@ TEST_F(GamepadTest, AHeldButtonRepeatsAsAHeldKeyAndTheHeroWalksOn) {
     advance(1000);
     EXPECT_EQ(log.repeats(), repeats) << "nothing repeats once let go";
     // Held for three seconds the hero walked on, step after step, as under a held key.
-    EXPECT_GE(ManCol, 9);
-    EXPECT_EQ(Facing, fieldtest::kFacingRight);
+    EXPECT_GE(Game.ManCol, 9);
+    EXPECT_EQ(Game.Facing, fieldtest::kFacingRight);
 }
 
 TEST_F(GamepadTest, TheNewestHeldInputRepeatsAndLettingItGoEndsTheRepeat) {
@@ -294,16 +294,16 @@ TEST_F(GamepadTest, PluggedInAndOutMidWalkTheGameTakesAndLetsGoSilentlyAndPollsO
     EXPECT_EQ(log.keys.size(), heard) << "nothing repeats after the unplug";
     EXPECT_FALSE(fmMain->pnPause->visible());
     EXPECT_TRUE(messages().empty());
-    const int col = ManCol;
+    const int col = Game.ManCol;
     advance(1000);
-    EXPECT_EQ(ManCol, col);
+    EXPECT_EQ(Game.ManCol, col);
     // Plugged in again, it plays on.
     plug();
     pad->set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     look();
     pad->set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
     look();
-    EXPECT_EQ(Facing, fieldtest::kFacingLeft);
+    EXPECT_EQ(Game.Facing, fieldtest::kFacingLeft);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -376,7 +376,7 @@ TEST_F(GamepadTest, TheQuestionsAndTheDifficultyDialogAreAnsweredWithAAndB) {
     EXPECT_TRUE(askedToQuit);
     EXPECT_FALSE(tk::Application::instance().terminating());
     EXPECT_FALSE(fmNewGm->visible());
-    EXPECT_EQ(DestroyGoal, 1) << "the new game is an \"Экспресс-игра\"";
+    EXPECT_EQ(Session.DestroyGoal, 1) << "the new game is an \"Экспресс-игра\"";
 }
 
 TEST_F(GamepadTest, AControllerInUseIsLookedAtBrisklyAndOneAtRestTenTimesASecond) {

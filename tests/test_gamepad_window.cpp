@@ -73,7 +73,7 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
             fieldtest::arrange(rows, fieldtest::kFacingLeft);
             SettleAndRedraw();
             arranged = true;
-            goal = DestroyGoal;
+            goal = Session.DestroyGoal;
             say("arranged");
         }
         if (arranged && !won && fmWinner && fmWinner->visible()) {
