@@ -8,6 +8,7 @@
 // hicolor/scalable/apps/krshln.svg.
 #include "art.h"
 #include "contact.h"
+#include "utf8locale.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,7 @@ QImage iconSheet() {
 } // namespace
 
 int main(int argc, char** argv) {
+    tools::useUtf8Locale();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
