@@ -386,7 +386,8 @@ TEST_F(Converter, ToolsRunQuietlyAndAlikeInEveryLocale) {
     const bool withArtgen = QFileInfo(artgen).isExecutable();
     writeText(path("Формы/T.form"), QStringLiteral("object fmT: TfmT\n  object btA: TButton\n"
                                                    "    OnClick = btClick\n  end\nend\n"));
-    QByteArray header, icon, artgenSays;
+    QByteArray header, icon;
+    std::string artgenSays;
     for (std::size_t i = 0; i < locales.size(); ++i) {
         const auto& [variable, value] = locales[i];
         SCOPED_TRACE(variable.isEmpty() ? std::string("no locale") : (variable + "=" + value).toStdString());
@@ -399,7 +400,7 @@ TEST_F(Converter, ToolsRunQuietlyAndAlikeInEveryLocale) {
             p.start(program, args);
             EXPECT_TRUE(p.waitForFinished(60000));
             EXPECT_EQ(p.exitCode(), 0);
-            return p.readAllStandardError();
+            return p.readAllStandardError().toStdString();
         };
         const QString out = path("Заголовки/%1").arg(i);
         QDir().mkpath(out);
@@ -411,7 +412,7 @@ TEST_F(Converter, ToolsRunQuietlyAndAlikeInEveryLocale) {
         if (!withArtgen)
             continue;
         // Without XDG_RUNTIME_DIR Qt's GUI says so whatever the locale: compared, not required empty.
-        const QByteArray said = run(artgen, {"--icons", out + "/icons"});
+        const std::string said = run(artgen, {"--icons", out + "/icons"});
         const QByteArray drawn = fileBytes(out + "/icons/hicolor/32x32/apps/krshln.png");
         if (i == 0) {
             artgenSays = said;
