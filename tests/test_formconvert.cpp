@@ -353,6 +353,77 @@ TEST_F(Converter, WritesTheCursorAndTheIcon) {
                      "MAINICON");
 }
 
+// The build runs the tools in whatever locale it was started in. In each they say nothing beyond
+// what they say in C.UTF-8 (Qt 6.8 warns about a locale that is not UTF-8 unless the tool has
+// chosen one first) and write the same files, at names with Cyrillic letters too.
+TEST_F(Converter, ToolsRunQuietlyAndAlikeInEveryLocale) {
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : bare.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith("LC_"))
+            bare.remove(name);
+    std::vector<std::pair<QString, QString>> locales = {
+        {"LANG", "C.UTF-8"}, // the reference: first
+        {"", ""},
+        {"LC_ALL", "C"},
+        {"LANG", "POSIX"},
+        {"LC_CTYPE", "C"},
+        {"LANG", "ru_RU.NOT-INSTALLED"},
+    };
+    // A real locale of another character set, where the system has one.
+    QProcess list;
+    list.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    if (list.waitForFinished(10000))
+        for (const QString& name : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
+            const QString lower = name.toLower();
+            if (!name.isEmpty() && name != "C" && name != "POSIX" && !lower.contains("utf8") &&
+                !lower.contains("utf-8")) {
+                locales.push_back({"LANG", name});
+                break;
+            }
+        }
+
+    const QString artgen = QStringLiteral(KRSHLN_BINARY_DIR "/tools/artgen");
+    const bool withArtgen = QFileInfo(artgen).isExecutable();
+    writeText(path("Формы/T.form"), QStringLiteral("object fmT: TfmT\n  object btA: TButton\n"
+                                                   "    OnClick = btClick\n  end\nend\n"));
+    QByteArray header, icon;
+    std::string artgenSays;
+    for (std::size_t i = 0; i < locales.size(); ++i) {
+        const auto& [variable, value] = locales[i];
+        SCOPED_TRACE(variable.isEmpty() ? std::string("no locale") : (variable + "=" + value).toStdString());
+        QProcessEnvironment env = bare;
+        if (!variable.isEmpty())
+            env.insert(variable, value);
+        const auto run = [&](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(program, args);
+            EXPECT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0);
+            return p.readAllStandardError().toStdString();
+        };
+        const QString out = path("Заголовки/%1").arg(i);
+        QDir().mkpath(out);
+        EXPECT_EQ(run(kFormc, {"header", path("Формы/T.form"), out + "/T.h"}), "");
+        if (i == 0)
+            header = fileBytes(out + "/T.h");
+        ASSERT_TRUE(header.contains("btClick"));
+        EXPECT_EQ(fileBytes(out + "/T.h"), header);
+        if (!withArtgen)
+            continue;
+        // Without XDG_RUNTIME_DIR Qt's GUI says so whatever the locale: compared, not required empty.
+        const std::string said = run(artgen, {"--icons", out + "/icons"});
+        const QByteArray drawn = fileBytes(out + "/icons/hicolor/32x32/apps/krshln.png");
+        if (i == 0) {
+            artgenSays = said;
+            icon = drawn;
+        }
+        EXPECT_EQ(said, artgenSays);
+        ASSERT_FALSE(icon.isEmpty());
+        EXPECT_TRUE(drawn == icon);
+    }
+}
+
 // Every form of the game: the build turned its text into the binary stream;
 // printing that stream gives the text back, and every picture decodes to the
 // pixels of its PNG.

@@ -33,7 +33,8 @@ done
 # Nothing else: no bin/, no lib/.
 extra=$(cd "$prefix" && find . -mindepth 1 -maxdepth 1 ! -name games ! -name share)
 [ -z "$extra" ] || fail "unexpected files at the top of the prefix: $extra"
-appstreamcli validate-tree --pedantic --no-net "$prefix" >"$prefix/validate.log" 2>&1 ||
+. "$src/tests/install/appstream.bash"
+appstream_valid validate-tree "$prefix" >"$prefix/validate.log" 2>&1 ||
     fail "appstreamcli validate-tree: $(cat "$prefix/validate.log")"
 
 for n in 16 22 24 32 48 64 128 256; do

@@ -14,7 +14,8 @@ fail() {
     exit 1
 }
 
-appstreamcli validate --pedantic --no-net "$metainfo" || fail "the metainfo does not validate"
+. "$(dirname "$0")/appstream.bash"
+appstream_valid validate "$metainfo" || fail "the metainfo does not validate"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
 [ -z "$(desktop-file-validate "$desktop" 2>&1)" ] || fail "desktop-file-validate has remarks"
 

@@ -215,8 +215,12 @@ clock_drawn() {
     MY=$((Y + HEIGHT - 526)) # the client area, below the menu bar
     rw_screenshot desktop-clock
     box_top=$((MY + 1 + 24))
-    ink=$(convert "$RW_OUT/desktop-clock.png" -crop "124x23+$((MX + 1 + 634))+$((box_top + 2))" +repage \
-        -fx '(r > 0.5 && g < 0.4) || (g > 0.35 && r < 0.25) ? 1 : 0' -format %@ info: 2>/dev/null)
+    # The digits' pixels made white, then their bounding box asked for alone: ImageMagick 7's
+    # convert prints a line of its own on stdout when it runs -fx.
+    convert "$RW_OUT/desktop-clock.png" -crop "124x23+$((MX + 1 + 634))+$((box_top + 2))" +repage \
+        -fx '(r > 0.5 && g < 0.4) || (g > 0.35 && r < 0.25) ? 1 : 0' "$RW_OUT/desktop-clock-ink.png" \
+        >/dev/null 2>&1
+    ink=$(convert "$RW_OUT/desktop-clock-ink.png" -format %@ info: 2>/dev/null)
     ink_h=$(echo "$ink" | sed 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\1/')
     ink_y=$(echo "$ink" | sed 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\2/')
     [ "$ink_h" -ge 10 ] 2>/dev/null || bad "no digits in the clock ($ink)"

@@ -60,8 +60,10 @@ deb=$(echo "$work"/krshln_*_*.deb)
     fail "the maintainer is '$(dpkg-deb -f "$deb" Maintainer)'"
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 fonts-liberation fonts-urw-base35; do
-    [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "the package does not depend on $dep (Depends: $depends)"
+shopt -s extglob
+# Debian 13 renamed the Qt core library's package for its 64-bit time_t (libqt6core6t64).
+for dep in libqt6widgets6 libqt6gui6 'libqt6core6?(t64)' libsdl2-2.0-0 fonts-liberation fonts-urw-base35; do
+    [[ ", $depends," == *", "$dep[\ ,]* ]] || fail "the package does not depend on $dep (Depends: $depends)"
 done
 lintian -EvIL +pedantic "$deb" >"$RW_OUT/lintian.log" 2>&1 || true
 ! grep -E '^[EW]: ' "$RW_OUT/lintian.log" || fail "lintian reports errors or warnings"
@@ -72,7 +74,8 @@ grep -qF -- ' -- Package Test <package-test@example.org>  ' <(zcat "$tree/usr/sh
     fail "the changelog is not signed by the packager"
 readelf -d "$tree/usr/games/krshln" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not linked with -z now"
 readelf -lW "$tree/usr/games/krshln" | grep -q 'GNU_RELRO' || fail "the program has no RELRO segment"
-appstreamcli validate-tree --pedantic --no-net "$tree" >"$RW_OUT/validate-tree.log" 2>&1 ||
+. "$SRC/tests/install/appstream.bash"
+appstream_valid validate-tree "$tree" >"$RW_OUT/validate-tree.log" 2>&1 ||
     fail "appstreamcli validate-tree: $(cat "$RW_OUT/validate-tree.log")"
 remarks=$(desktop-file-validate "$tree/usr/share/applications/$ID.desktop" 2>&1) && [ -z "$remarks" ] ||
     fail "desktop-file-validate: $remarks"

@@ -12,6 +12,7 @@
 #include "art.h"
 #include "contact.h"
 #include "lettering.h"
+#include "utf8locale.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,7 @@ QImage iconSheet() {
 } // namespace
 
 int main(int argc, char** argv) {
+    tools::useUtf8Locale();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {

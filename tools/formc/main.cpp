@@ -11,6 +11,7 @@
 #include "align.h"
 #include "encoders.h"
 #include "header.h"
+#include "utf8locale.h"
 
 #include "toolkit/formstream.h"
 #include "toolkit/formtext.h"
@@ -205,6 +206,7 @@ int icon(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tools::useUtf8Locale();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
