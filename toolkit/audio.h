@@ -40,6 +40,13 @@ constexpr qint64 kLongestSoundMs = 30 * 1000;
 // Larger files are refused before they are read (30 s of 48 kHz 24-bit stereo
 // is 8.6 MB).
 constexpr qint64 kLargestSoundFile = 16 * 1024 * 1024;
+// Converted a step at a time, a sound costs the converter its rate's worth of
+// history for each step: at a rate far below the output's (a few hertz), far
+// more than the sound itself. Sounds whose steps would take more are refused
+// before the conversion starts (at 8 channels: rates below 180 Hz).
+constexpr qint64 kLargestConversionStep = 4 * 1024 * 1024;
+// The highest rate of any recording; above it SDL's resampler overflows.
+constexpr int kHighestRate = 384000;
 
 struct Sound {
     SDL_AudioSpec source{};        // format of the file as it was read
