@@ -3,6 +3,7 @@
 // display nobody serves, or a platform that shows nothing. It says so in one
 // line and ends with status 1, never by an abort (which would leave a core).
 
+#include "game/Texts.h"
 #include "toolkit/display.h"
 #include "toolkit/paths.h"
 
@@ -79,7 +80,8 @@ TEST(NoDisplay, TheProgramSaysInOneLineThatItNeedsADisplayAndEndsWithStatusOne) 
         EXPECT_EQ(game.exitCode(), 1) << err.toStdString();
         const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1) << err.toStdString();
-        EXPECT_TRUE(lines[0].startsWith(tk::needsDisplayText({}).chopped(1))) << err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(tk::needsDisplayText(GameDisplayTexts(), {}).chopped(1)))
+            << err.toStdString();
         if (c.reason) {
             EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << err.toStdString();
         }
