@@ -295,10 +295,27 @@ bool isEmptyElement(const QString& name) {
                                       "embed", "frame", "track", "basefont", "isindex"};
     return names.contains(name);
 }
-bool closesItsLike(const QString& name) {
-    static const QStringList names = {"p", "li", "dt", "dd", "tr", "td", "th", "option"};
-    return names.contains(name);
+// Whether an element opened inside `parent` is put there by Qt's reader, or
+// further out: a paragraph or an item is no child of its like, a cell
+// belongs in a row, a row in a table or its body, a term in a list.
+bool fitsIn(const QString& name, const QString& parent) {
+    if (name == QLatin1String("p") || name == QLatin1String("li"))
+        return parent != name;
+    if (name == QLatin1String("td") || name == QLatin1String("th"))
+        return parent == QLatin1String("tr");
+    if (name == QLatin1String("tr"))
+        return parent == QLatin1String("table") || parent == QLatin1String("thead") ||
+               parent == QLatin1String("tbody") || parent == QLatin1String("tfoot");
+    if (name == QLatin1String("thead") || name == QLatin1String("tbody") || name == QLatin1String("tfoot") ||
+        name == QLatin1String("caption"))
+        return parent == QLatin1String("table");
+    if (name == QLatin1String("dt"))
+        return parent == QLatin1String("dl");
+    if (name == QLatin1String("dd"))
+        return parent == QLatin1String("dt") || parent == QLatin1String("dl");
+    return true;
 }
+
 // Their contents are text, not markup.
 bool holdsText(const QString& name) {
     return name == QLatin1String("style") || name == QLatin1String("script") ||
@@ -416,11 +433,19 @@ HelpPage preparePage(const QString& text, const QString& folder, const HelpTexts
             i = end < 0 ? n : end;
             continue;
         }
-        if (!open.empty() && closesItsLike(name) &&
-            (open.back() == name ||
-             ((name == QLatin1String("td") || name == QLatin1String("th")) &&
-              (open.back() == QLatin1String("td") || open.back() == QLatin1String("th")))))
-            open.pop_back();
+        // Where Qt's reader puts it: the elements it does not fit in closed,
+        // as far out as one it fits in (none closed when there is none,
+        // which can only make the nesting seem deeper than Qt's).
+        if (!open.empty() && !fitsIn(name, open.back())) {
+            auto fits = open.rbegin();
+            if (name == QLatin1String("p") || name == QLatin1String("li"))
+                fits = std::next(fits);
+            else
+                fits = std::find_if(open.rbegin(), open.rend(),
+                                    [&name](const QString& parent) { return fitsIn(name, parent); });
+            if (fits != open.rend())
+                open.erase(fits.base(), open.end());
+        }
         open.push_back(name);
         if (int(open.size()) > kDeepestHelpNesting) {
             page.refusal = texts.tooDeep.arg(kDeepestHelpNesting);
