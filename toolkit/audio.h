@@ -43,7 +43,7 @@ constexpr qint64 kLargestSoundFile = 16 * 1024 * 1024;
 // Converted a step at a time, a sound costs the converter its rate's worth of
 // history for each step: at a rate far below the output's (a few hertz), far
 // more than the sound itself. Sounds whose steps would take more are refused
-// before the conversion starts (at 8 channels: rates below 180 Hz).
+// before the conversion starts: rates below 44 Hz, or 178 Hz at 8 channels.
 constexpr qint64 kLargestConversionStep = 4 * 1024 * 1024;
 // The highest rate of any recording; above it SDL's resampler overflows.
 constexpr int kHighestRate = 384000;
