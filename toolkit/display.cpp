@@ -71,7 +71,8 @@ const DisplayTexts* openingTexts = nullptr;
 // under C or POSIX, and the program needs nothing else (its own lines keep
 // the start encoding).
 bool isLocaleNotice(const HeldMessage& m) {
-    return m.category.empty() && m.text.startsWith(QLatin1String("Detected locale \""));
+    return (m.category.empty() || m.category == "default") &&
+           m.text.startsWith(QLatin1String("Detected locale \""));
 }
 
 // The reason the display could not be opened: Qt's first warning (debug
