@@ -801,7 +801,7 @@ QByteArray wavHeader(int rate, int channels, int bits, qint64 dataBytes) {
            "data" + u32(dataBytes);
 }
 
-TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
+TEST(SoundFiles, ASoundMayLastTwentySecondsAndComeFromAFileOfSixteenMegabytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr qint64 kHeader = 44;
@@ -812,8 +812,8 @@ TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
         qint64 frames;
         const char* refusal; // null: opens
     } cases[] = {
-        {"half-a-minute.wav", 1000, 1, 8, 30000, nullptr},
-        {"a-frame-longer.wav", 1000, 1, 8, 30001, "longer than 30 seconds"},
+        {"twenty-seconds.wav", 1000, 1, 8, 20000, nullptr},
+        {"a-frame-longer.wav", 1000, 1, 8, 20001, "longer than 20 seconds"},
         {"at-the-size.wav", 48000, 8, 32, (audio::kLargestSoundFile - kHeader) / kWideFrame, nullptr},
         {"a-frame-larger.wav", 48000, 8, 32, (audio::kLargestSoundFile - kHeader) / kWideFrame + 1,
          "larger than 16 MB"},
@@ -908,7 +908,7 @@ TEST(SoundFiles, RatesWhoseConversionWouldCostTooMuchAreRefusedBeforeIt) {
         {"eight-at-200hz.wav", 200, 8, 200, nullptr},
         {"stereo-at-40hz.wav", 40, 2, 40, tooCostly},
         {"stereo-at-44hz.wav", 44, 2, 44, nullptr},
-        {"mono-at-50hz-30s.wav", 50, 1, 50 * 30, nullptr},
+        {"mono-at-50hz-20s.wav", 50, 1, 50 * 20, nullptr},
         {"at-384khz.wav", 384000, 2, 38400, nullptr},
         {"over-384khz.wav", 384001, 2, 38400, "above 384000 Hz"},
         {"at-7mhz.wav", 7121988, 1, 22932, "above 384000 Hz"},
@@ -1034,7 +1034,7 @@ TEST(SoundFiles, ThePlainReaderTakesOnlyWhatSdlTakesAndLeavesTheRestToIt) {
     const QByteArray list = "INFOISFT" + le(6, 4) + QByteArray("sox 1\0", 6);
     const QByteArray pcmGuid("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
     const QByteArray extensible = fmtBody(0xFFFE, 1, 44100, 16) + le(22, 2) + le(16, 2) + le(4, 4) + pcmGuid;
-    const qint64 halfAMinute = 30 * 44100;
+    const qint64 longest = audio::kLongestSoundMs / 1000 * 44100;
     const struct {
         const char* name;
         QByteArray file;
@@ -1044,10 +1044,9 @@ TEST(SoundFiles, ThePlainReaderTakesOnlyWhatSdlTakesAndLeavesTheRestToIt) {
         {"plain mono", plain, true, kFrames},
         {"plain stereo", riffFile({stereoFmt, {"data", stereo}}), true, kFrames},
         {"no samples", riffFile({monoFmt, {"data", {}}}), true, 0},
-        {"half a minute", riffFile({monoFmt, {"data", QByteArray(2 * halfAMinute, '\0')}}), true,
-         halfAMinute},
-        {"a millisecond over half a minute",
-         riffFile({monoFmt, {"data", QByteArray(2 * (halfAMinute + 45), '\0')}}), false, -1},
+        {"the longest sound", riffFile({monoFmt, {"data", QByteArray(2 * longest, '\0')}}), true, longest},
+        {"a millisecond over the longest",
+         riffFile({monoFmt, {"data", QByteArray(2 * (longest + 45), '\0')}}), false, -1},
         {"data cut short", plain.chopped(2), false, -1},
         {"data cut inside a sample", plain.chopped(1), false, -1},
         {"odd data size", riffFile({monoFmt, {"data", mono.chopped(1)}}), false, -1},

@@ -35,10 +35,11 @@ constexpr qint64 msFor(qint64 frames) {
 }
 
 // The game's sounds last a second or so. A longer one is refused: converted,
-// it costs its length times the output's 176 KB a second (5.3 MB at the limit).
-constexpr qint64 kLongestSoundMs = 30 * 1000;
-// Larger files are refused before they are read (30 s of 48 kHz 24-bit stereo
-// is 8.6 MB).
+// it costs its length times the output's 176 KB a second (3.5 MB at the
+// limit, under a tenth of what the game holds while it runs).
+constexpr qint64 kLongestSoundMs = 20 * 1000;
+// Larger files are refused before they are read (20 s of 48 kHz 24-bit stereo
+// is 5.8 MB).
 constexpr qint64 kLargestSoundFile = 16 * 1024 * 1024;
 // Converted a step at a time, a sound costs the converter its rate's worth of
 // history for each step: at a rate far below the output's (a few hertz), far
