@@ -90,6 +90,15 @@ QByteArray pngHeader(quint32 width, quint32 height) {
            pngChunk("IEND", {});
 }
 
+// What a page may add to the peak (the hostile pages took gigabytes, or
+// crashed): a few megabytes of layout in a plain build; AddressSanitizer
+// keeps what is freed for a while, a hundred megabytes here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMostMb = 256;
+#else
+constexpr qint64 kMostMb = 32;
+#endif
+
 class HostileHelpTest : public tktest::ToolkitTest {
 protected:
     void SetUp() override {
@@ -175,6 +184,10 @@ TEST_F(HostileHelpTest, EachCraftedPageIsShownOrRefusedWithinASecond) {
               "</style>"),
          {}},
     };
+    // What the first page costs whatever it holds (the fonts, the viewer) is paid first.
+    write("Krshhelp.hlp", page("<p>Крушилон</p>").toUtf8());
+    open();
+    tk::Help::instance().closeViewer();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("Krshhelp.hlp", c.text.toUtf8());
@@ -183,7 +196,7 @@ TEST_F(HostileHelpTest, EachCraftedPageIsShownOrRefusedWithinASecond) {
         timer.start();
         open();
         EXPECT_LT(timer.elapsed(), 1000) << "ms";
-        EXPECT_LT(peakMb() - before, 100) << "MB more at the peak";
+        EXPECT_LT(peakMb() - before, kMostMb) << "MB more at the peak";
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(messages().empty()) << messages()[0].text.toStdString();
             EXPECT_NE(tk::Help::instance().viewer(), nullptr);
@@ -248,7 +261,7 @@ TEST_F(HostileHelpTest, OnlyPicturesFromTheHelpsFolderThatKeepTheRulesAreShown) 
         timer.start();
         open();
         EXPECT_LT(timer.elapsed(), 1000) << "ms";
-        EXPECT_LT(peakMb() - before, 100) << "MB more at the peak";
+        EXPECT_LT(peakMb() - before, kMostMb) << "MB more at the peak";
         EXPECT_TRUE(messages().empty());
         ASSERT_NE(tk::Help::instance().viewer(), nullptr) << "the page still shows";
         const std::vector<QSize> pictures = shownPictures();
