@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -311,6 +312,22 @@ TEST_F(HostileHelpTest, AHelpFileThatIsNoRegularFileGetsTheBoxWithItsReason) {
         EXPECT_EQ(tk::Help::instance().viewer(), nullptr);
     }
     ::close(sock);
+}
+
+// The game's own help keeps every rule: each of its pictures is shown.
+TEST_F(HostileHelpTest, TheGamesOwnHelpShowsEveryPicture) {
+    const QString file = QStringLiteral(KRSHLN_BINARY_DIR) + "/Hlp/Krshhelp.hlp";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qsizetype named = QString::fromUtf8(f.readAll()).count(QRegularExpression("<img\\s"));
+    ASSERT_GT(named, 0);
+    help = QFileInfo(file).absolutePath();
+    open();
+    ASSERT_NE(tk::Help::instance().viewer(), nullptr);
+    const std::vector<QSize> pictures = shownPictures();
+    EXPECT_EQ(qsizetype(pictures.size()), named);
+    for (const QSize& size : pictures)
+        EXPECT_FALSE(size.isEmpty());
 }
 
 } // namespace
