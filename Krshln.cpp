@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry.
 #include "Program.h"
+#include "game/Texts.h"
 #include "game/Vars.h"
 #include "toolkit/application.h"
 #include "toolkit/display.h"
 
-#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
-    const auto qt = tk::openDisplay(argc, argv);
+    const auto qt = tk::openDisplay(argc, argv, GameDisplayTexts());
     if (!qt)
         return 1;
     try {
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return app.run(CreateForms);
     } catch (const std::exception& e) {
         // An error the start-up's box did not take: said, never an abort.
-        std::fprintf(stderr, "%s\n", tk::errorText(QString::fromUtf8(e.what())).toLocal8Bit().constData());
+        tk::printLine(tk::errorText(QString::fromUtf8(e.what())));
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/MainUnit.h"
+#include "game/Texts.h"
 
 #include "game/MainUnit_Hero.h"
 #include "media/DLLFrm.h"
@@ -25,6 +26,7 @@ void TfmMain::FormCreate(tk::Component*) {
     // The help file lives beside the program.
     Session.ExeDir = tk::Application::instance().exeDir();
     tk::Help::instance().setFile(Session.ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"));
+    tk::Help::instance().setTexts(GameHelpTexts());
     // The action keys, without modifiers.
     mmBTLeft->setShortCut(tk::vk::kLeft);
     mmBTRight->setShortCut(tk::vk::kRight);

@@ -27,9 +27,11 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
-enum class Damage { Missing, Empty, Corrupt };
+enum class Damage { Missing, Empty, Corrupt, Fifo, Folder };
 
 const char* damageName(Damage d) {
     switch (d) {
@@ -39,6 +41,10 @@ const char* damageName(Damage d) {
         return "empty";
     case Damage::Corrupt:
         return "corrupt";
+    case Damage::Fifo:
+        return "a FIFO";
+    case Damage::Folder:
+        return "a folder";
     }
     return "?";
 }
@@ -56,6 +62,15 @@ void damage(const QString& path, Damage d, const QByteArray& good) {
     QFile::remove(path);
     if (d == Damage::Missing)
         return;
+    // Nobody ever writes to the FIFO: opened the ordinary way, it would block for good.
+    if (d == Damage::Fifo) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+        return;
+    }
+    if (d == Damage::Folder) {
+        ASSERT_TRUE(QDir().mkdir(path)) << path.toStdString();
+        return;
+    }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     if (d == Damage::Corrupt)
@@ -158,7 +173,7 @@ TEST_F(BadFixedSoundTest, EachFixedSoundDamagedEndsTheStartUpWithABoxNamingIt) {
         const QString path = dir.filePath(QStringLiteral("Snd/") + file);
         const QByteArray good = readAll(path);
         ASSERT_FALSE(good.isEmpty()) << file;
-        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Corrupt}) {
+        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Corrupt, Damage::Fifo, Damage::Folder}) {
             SCOPED_TRACE(std::string(file) + " " + damageName(d));
             damage(path, d, good);
 
@@ -181,6 +196,8 @@ TEST_F(BadFixedSoundTest, EachFixedSoundDamagedEndsTheStartUpWithABoxNamingIt) {
             EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << game.readAllStandardError().toStdString();
             EXPECT_EQ(game.exitCode(), 1);
         }
+        QFile::remove(path);
+        QDir().rmdir(path);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(good);
@@ -202,7 +219,7 @@ class BadFileGameTest : public gametest::GameTest {};
 TEST_F(BadFileGameTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn) {
     const char* const words[] = {"Брумзи1", "Брумзи2", "Брумзи3", "Брумзи4", "Qwenk1",
                                  "Qwenk2",  "Qwenk3",  "Qwenk4",  "Bibabobu"};
-    for (Damage d : {Damage::Empty, Damage::Corrupt}) {
+    for (Damage d : {Damage::Empty, Damage::Corrupt, Damage::Fifo}) {
         for (bool sound : {true, false}) {
             SCOPED_TRACE(std::string(damageName(d)) + (sound ? ", sound on" : ", sound off"));
             restart();

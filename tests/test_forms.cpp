@@ -2,6 +2,7 @@
 // Forms and the application object: creation from a stream, modal and
 // modeless showing and closing, the window system's close request, release,
 // the start-up and handler guards, minimize and placement.
+#include "game/Texts.h"
 #include "tests/support/toolkit_fixture.h"
 #include "toolkit/help.h"
 #include "toolkit/screen.h"
@@ -467,12 +468,14 @@ TEST_F(FormTest, HelpOpensAtTheTopicOrTheContents) {
     help.closeViewer();
     EXPECT_EQ(help.viewer(), nullptr);
 
-    // A missing file is named in a message box; no viewer opens.
+    // A missing file is named in a message box, in the game's words; no viewer opens.
+    help.setTexts(GameHelpTexts());
     help.setFile("Hlp\\NoSuchHelp.hlp");
     help.showContents();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.startsWith("Не удаётся открыть файл справки"));
     EXPECT_TRUE(messages()[0].text.contains("NoSuchHelp.hlp"));
+    EXPECT_TRUE(messages()[0].text.endsWith(": такого файла нет.")) << messages()[0].text.toStdString();
     EXPECT_EQ(help.viewer(), nullptr);
 }
 

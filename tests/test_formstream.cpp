@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -69,6 +71,15 @@ std::vector<MalformedCase> malformedCases() {
          "component fmX.btOK: missing end marker of the children"},
         {"trailing bytes", kHead + kEnd + kEnd + "xy", "TEST: 2 trailing bytes after the root component"},
         {"nested too deeply", deep, "nested too deeply"},
+        // A damaged stream's bytes in names: escaped, and a long name cut.
+        {"control bytes in a component's name",
+         "TPF0" + str("TfmX") + str(QByteArray("mp\x01Left\x00\x03", 9)) + str("Caption") + bytes({5, 1}),
+         "TEST: component mp\\x01Left\\x00\\x03, property Caption: unknown value type 5"},
+        {"control bytes in a property's name",
+         kHead + str(QByteArray("Height\x00\x02\x7f\\Capti", 15)) + bytes({111}),
+         "property Height\\x00\\x02\\x7f\\x5cCapti: unknown value type 111"},
+        {"a long name", "TPF0" + str("TfmX") + str(QByteArray(200, 'n')) + str("Caption") + bytes({5, 1}),
+         "TEST: component nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn…, property Caption"},
     };
 }
 
@@ -80,6 +91,10 @@ TEST(FormStreamReader, MalformedStreamsEndInAnErrorNamingWhere) {
             ADD_FAILURE() << "no error";
         } catch (const stream::StreamError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            // Whatever the bytes, the message prints as it is.
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.isPrint(); }))
+                << e.what();
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,6 +32,11 @@
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using tk::MediaError;
 using tk::MediaMode;
@@ -825,7 +831,7 @@ QByteArray wavHeader(int rate, int channels, int bits, qint64 dataBytes) {
            "data" + u32(dataBytes);
 }
 
-TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
+TEST(SoundFiles, ASoundMayLastTwentySecondsAndComeFromAFileOfSixteenMegabytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr qint64 kHeader = 44;
@@ -836,8 +842,8 @@ TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
         qint64 frames;
         const char* refusal; // null: opens
     } cases[] = {
-        {"half-a-minute.wav", 1000, 1, 8, 30000, nullptr},
-        {"a-frame-longer.wav", 1000, 1, 8, 30001, "longer than 30 seconds"},
+        {"twenty-seconds.wav", 1000, 1, 8, 20000, nullptr},
+        {"a-frame-longer.wav", 1000, 1, 8, 20001, "longer than 20 seconds"},
         {"at-the-size.wav", 48000, 8, 32, (audio::kLargestSoundFile - kHeader) / kWideFrame, nullptr},
         {"a-frame-larger.wav", 48000, 8, 32, (audio::kLargestSoundFile - kHeader) / kWideFrame + 1,
          "larger than 16 MB"},
@@ -865,6 +871,130 @@ TEST(SoundFiles, ASoundMayLastHalfAMinuteAndComeFromAFileOfSixteenMegabytes) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.refusal)) << e.what();
         }
         EXPECT_FALSE(p.isOpen());
+    }
+}
+
+// Only a regular file is read, opened so that it cannot block: a FIFO would
+// hold the game up until someone wrote to it, /dev/zero never ends.
+TEST(SoundFiles, WhatIsNoRegularFileIsRefusedAtOnceWithWhatItIs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.wav")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.wav"));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.wav")));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(dir.filePath("socket.wav"));
+    ASSERT_LT(socketPath.size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"fifo.wav", "not a regular file but a named pipe"},
+        {"folder.wav", "not a regular file but a directory"},
+        {"zero.wav", "not a regular file but a device"},
+        {"socket.wav", "not a regular file but a socket"},
+        {"missing.wav", "the file cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaPlayer p;
+        p.setFileName(QDir::toNativeSeparators(dir.filePath(c.name)));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            p.open();
+            ADD_FAILURE() << "opened";
+        } catch (const MediaError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.name)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.reason)) << e.what();
+        }
+        EXPECT_LT(timer.elapsed(), 1000) << "ms";
+        EXPECT_FALSE(p.isOpen());
+    }
+    ::close(sock);
+}
+
+// A rate far below the output's makes SDL's resampler hold hundreds of
+// megabytes for a few bytes of sound, and one in the megahertz overflows its
+// sizes: such sounds are refused before the conversion, the rest opens.
+// (regress.soundfile holds the allocations of every file to the fuzzer's cap.)
+TEST(SoundFiles, RatesWhoseConversionWouldCostTooMuchAreRefusedBeforeIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char* tooCostly = "would take more than 4 MB";
+    const struct {
+        const char* name;
+        int rate, channels;
+        qint64 frames;
+        const char* refusal; // null: opens
+    } cases[] = {
+        {"eight-at-1hz.wav", 1, 8, 1, tooCostly},
+        {"eight-at-170hz.wav", 170, 8, 170, tooCostly},
+        {"eight-at-200hz.wav", 200, 8, 200, nullptr},
+        {"stereo-at-40hz.wav", 40, 2, 40, tooCostly},
+        {"stereo-at-44hz.wav", 44, 2, 44, nullptr},
+        {"mono-at-50hz-20s.wav", 50, 1, 50 * 20, nullptr},
+        {"at-384khz.wav", 384000, 2, 38400, nullptr},
+        {"over-384khz.wav", 384001, 2, 38400, "above 384000 Hz"},
+        {"at-7mhz.wav", 7121988, 1, 22932, "above 384000 Hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 dataBytes = c.frames * c.channels;
+        QFile f(dir.filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wavHeader(c.rate, c.channels, 8, dataBytes));
+        f.write(QByteArray(dataBytes, char(0x80)));
+        f.close();
+        MediaPlayer p;
+        p.setFileName(QDir::toNativeSeparators(f.fileName()));
+        if (!c.refusal) {
+            ASSERT_NO_THROW(p.open());
+            EXPECT_EQ(p.length(), c.frames * 1000 / c.rate);
+            continue;
+        }
+        try {
+            p.open();
+            ADD_FAILURE() << "opened";
+        } catch (const MediaError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.refusal)) << e.what();
+        }
+    }
+}
+
+// --- The mixer
+
+// Two loud sounds together stay at the loudest sample, never wrap round to
+// the other end (a crack at full volume).
+TEST(SoundMixer, LoudSoundsTogetherSaturateAndNeverWrap) {
+    constexpr int kFrames = 64;
+    auto constant = [](qint16 value) {
+        auto s = std::make_shared<audio::Sound>();
+        s->pcm.resize(std::size_t(kFrames) * audio::kFrameBytes);
+        for (std::size_t i = 0; i < s->pcm.size(); i += 2)
+            std::memcpy(s->pcm.data() + i, &value, 2);
+        return s;
+    };
+    const struct {
+        qint16 a, b, sum;
+    } cases[] = {
+        {30000, 30000, 32767}, {-30000, -30000, -32768}, {32767, 1, 32767},      {-32768, -1, -32768},
+        {20000, 12767, 32767}, {30000, -30000, 0},       {-20000, 5000, -15000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
+        audio::Mixer mixer;
+        mixer.add(constant(c.a), 0);
+        mixer.add(constant(c.b), 0);
+        std::vector<qint16> out(kFrames * audio::kChannels);
+        mixer.mix(reinterpret_cast<std::uint8_t*>(out.data()), int(out.size() * 2));
+        EXPECT_EQ(std::count(out.begin(), out.end(), c.sum), qsizetype(out.size()));
+        EXPECT_EQ(mixer.voiceCount(), 0) << "both played out";
     }
 }
 
@@ -934,7 +1064,7 @@ TEST(SoundFiles, ThePlainReaderTakesOnlyWhatSdlTakesAndLeavesTheRestToIt) {
     const QByteArray list = "INFOISFT" + le(6, 4) + QByteArray("sox 1\0", 6);
     const QByteArray pcmGuid("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
     const QByteArray extensible = fmtBody(0xFFFE, 1, 44100, 16) + le(22, 2) + le(16, 2) + le(4, 4) + pcmGuid;
-    const qint64 halfAMinute = 30 * 44100;
+    const qint64 longest = audio::kLongestSoundMs / 1000 * 44100;
     const struct {
         const char* name;
         QByteArray file;
@@ -944,10 +1074,9 @@ TEST(SoundFiles, ThePlainReaderTakesOnlyWhatSdlTakesAndLeavesTheRestToIt) {
         {"plain mono", plain, true, kFrames},
         {"plain stereo", riffFile({stereoFmt, {"data", stereo}}), true, kFrames},
         {"no samples", riffFile({monoFmt, {"data", {}}}), true, 0},
-        {"half a minute", riffFile({monoFmt, {"data", QByteArray(2 * halfAMinute, '\0')}}), true,
-         halfAMinute},
-        {"a millisecond over half a minute",
-         riffFile({monoFmt, {"data", QByteArray(2 * (halfAMinute + 45), '\0')}}), false, -1},
+        {"the longest sound", riffFile({monoFmt, {"data", QByteArray(2 * longest, '\0')}}), true, longest},
+        {"a millisecond over the longest",
+         riffFile({monoFmt, {"data", QByteArray(2 * (longest + 45), '\0')}}), false, -1},
         {"data cut short", plain.chopped(2), false, -1},
         {"data cut inside a sample", plain.chopped(1), false, -1},
         {"odd data size", riffFile({monoFmt, {"data", mono.chopped(1)}}), false, -1},
@@ -1289,6 +1418,56 @@ TEST(SoundDevice, TheDeviceClosesWhenItsSoundsHavePlayedOutAndOpensForTheNext) {
     }
     tk::Clock::setCurrent(nullptr);
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+// Starting the audio touches nobody else's output: lines the program writes
+// while SDL starts on its thread all arrive, and ALSA, tried on a machine
+// without a sound card, says nothing.
+constexpr const char* kQuietChild = "KRSHLN_SOUND_QUIET_CHILD";
+
+TEST(SoundDevice, ChildWritesLinesWhileTheAudioStarts) {
+    if (!qEnvironmentVariableIsSet(kQuietChild))
+        GTEST_SKIP() << "runs only as the child of the test below";
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    {
+        audio::DeviceOutput out;
+        out.prepare();
+        // Until SDL's audio runs, and some more.
+        for (int line = 0, after = 0; after < 400; ++line) {
+            std::fprintf(stderr, "line %d\n", line);
+            if (SDL_WasInit(SDL_INIT_AUDIO))
+                ++after;
+        }
+        std::fprintf(stderr, "lines end\n");
+        out.finishPreparing();
+        out.open();
+    }
+}
+
+TEST(SoundDevice, StartingTheAudioLeavesOtherLinesAloneAndSaysNothing) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kQuietChild, "1");
+    env.insert("SDL_AUDIODRIVER", "alsa"); // ALSA itself, without a sound server before it
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SoundDevice.ChildWritesLinesWhileTheAudioStarts"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const QStringList lines = QString::fromUtf8(child.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    int next = 0;
+    bool ended = false;
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.contains("ALSA")) << line.toStdString();
+        if (line == "lines end")
+            ended = true;
+        else if (line.startsWith("line ")) {
+            EXPECT_EQ(line, QStringLiteral("line %1").arg(next)) << "a line went missing";
+            next = line.mid(5).toInt() + 1;
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GE(next, 400);
 }
 
 } // namespace

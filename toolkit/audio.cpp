@@ -3,8 +3,7 @@
 
 #include "toolkit/clock.h"
 #include "toolkit/gamepad.h"
-
-#include <QFile>
+#include "toolkit/paths.h"
 
 #include <SDL.h>
 
@@ -13,14 +12,10 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <dlfcn.h>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace tk::audio {
 
@@ -33,9 +28,7 @@ namespace {
     X(SDL_SetHintWithPriority)                                                                               \
     X(SDL_GetError)                                                                                          \
     X(SDL_ClearError)                                                                                        \
-    X(SDL_RWFromFile)                                                                                        \
-    X(SDL_RWsize)                                                                                            \
-    X(SDL_RWclose)                                                                                           \
+    X(SDL_RWFromConstMem)                                                                                    \
     X(SDL_LoadWAV_RW)                                                                                        \
     X(SDL_FreeWAV)                                                                                           \
     X(SDL_NewAudioStream)                                                                                    \
@@ -59,6 +52,22 @@ struct Sdl {
     bool loaded = false;
     QString error; // why it is not loaded
 };
+
+// ALSA, which SDL tries where no sound server runs, prints its complaints
+// about a machine without a sound card to stderr; a machine without sound
+// must stay quiet. SDL loads the same library, so its error handler, set
+// here before SDL starts, is the one SDL's ALSA uses.
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL); // kept: SDL will use it
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&silentAlsa);
+}
 
 Sdl loadSdl() {
     Sdl s;
@@ -89,6 +98,7 @@ Sdl loadSdl() {
     set(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     set(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
     set(SDL_HINT_WAVE_FACT_CHUNK, "strict");
+    quietAlsa();
     s.loaded = true;
     return s;
 }
@@ -107,8 +117,32 @@ QString sdlError() {
     return text.isEmpty() ? QStringLiteral("unknown audio error") : text;
 }
 
-// Converts the whole of `data` with an SDL_AudioStream into the output format.
-bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t len,
+// SDL's resampler reads this many frames of history around each one it makes,
+// at the lower of the two rates, and works in floats at the output's rate: a
+// few bytes at 1 Hz would make it allocate hundreds of megabytes.
+constexpr qint64 kResamplerPadding = 512;
+// Source frames given to the converter at a time (fewer at a low rate, so
+// that each step makes about as many output frames).
+constexpr qint64 kConversionStep = 4096;
+
+qint64 conversionStepFrames(int freq) {
+    return std::clamp<qint64>(kConversionStep * freq / kRate, 1, kConversionStep);
+}
+
+// The most memory one step of the conversion takes, for a source of this rate
+// and number of channels.
+qint64 conversionStepBytes(int freq, int channels) {
+    if (freq <= 0)
+        return std::numeric_limits<qint64>::max();
+    const qint64 up = (kRate + freq - 1) / freq;    // output frames per source frame, rounded up
+    const qint64 down = (freq + kRate - 1) / kRate; // source frames per output frame, rounded up
+    return up * (conversionStepFrames(freq) + kResamplerPadding * down) * std::max(channels, kChannels) *
+           qint64(sizeof(float));
+}
+
+// Converts the whole of `data` with an SDL_AudioStream into the output format,
+// a step at a time, so that what the conversion holds does not grow with the sound.
+bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t len, qint64 frameBytes,
              std::vector<std::uint8_t>& out, QString* error) {
     SDL_AudioStream* stream =
         sdl().SDL_NewAudioStream(spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
@@ -116,56 +150,32 @@ bool convert(const SDL_AudioSpec& spec, const std::uint8_t* data, std::uint32_t 
         *error = sdlError();
         return false;
     }
-    bool ok = (len == 0 || sdl().SDL_AudioStreamPut(stream, data, static_cast<int>(len)) == 0) &&
-              sdl().SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
+    const auto drain = [&] {
         const int available = sdl().SDL_AudioStreamAvailable(stream);
-        out.resize(static_cast<std::size_t>(available));
-        const int got = available > 0 ? sdl().SDL_AudioStreamGet(stream, out.data(), available) : 0;
-        ok = got >= 0;
-        if (ok)
-            out.resize(static_cast<std::size_t>(got) / kFrameBytes * kFrameBytes);
+        if (available <= 0)
+            return true;
+        const std::size_t had = out.size();
+        out.resize(had + static_cast<std::size_t>(available));
+        const int got = sdl().SDL_AudioStreamGet(stream, out.data() + had, available);
+        if (got < 0)
+            return false;
+        out.resize(had + static_cast<std::size_t>(got));
+        return true;
+    };
+    const std::uint32_t step = static_cast<std::uint32_t>(conversionStepFrames(spec.freq) * frameBytes);
+    bool ok = true;
+    for (std::uint32_t at = 0; ok && at < len; at += step) {
+        const std::uint32_t n = std::min(step, len - at);
+        ok = sdl().SDL_AudioStreamPut(stream, data + at, static_cast<int>(n)) == 0 && drain();
     }
-    if (!ok)
+    ok = ok && sdl().SDL_AudioStreamFlush(stream) == 0 && drain();
+    if (ok)
+        out.resize(out.size() / kFrameBytes * kFrameBytes);
+    else
         *error = sdlError();
     sdl().SDL_FreeAudioStream(stream);
     return ok;
 }
-
-// The sound libraries SDL tries on the way (ALSA without a card, for one)
-// print their complaints to stderr; a machine without sound must stay quiet.
-// The audio starts on a thread of its own, so one at a time: two overlapping
-// would each put back what the other had silenced.
-std::mutex quietLock;
-class QuietStderr {
-public:
-    QuietStderr() {
-#ifdef Q_OS_UNIX
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, 2);
-            ::close(null);
-        }
-#endif
-    }
-    ~QuietStderr() {
-#ifdef Q_OS_UNIX
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            ::dup2(saved_, 2);
-            ::close(saved_);
-        }
-#endif
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    std::lock_guard<std::mutex> lock_{quietLock};
-    int saved_ = -1;
-};
 
 std::uint16_t le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -177,21 +187,18 @@ std::uint32_t le32(const std::uint8_t* p) {
 
 } // namespace
 
-std::shared_ptr<const Sound> readPlainWav(const QString& path) {
+namespace {
+
+std::shared_ptr<const Sound> readPlainWav(const QByteArray& file) {
     // SDL takes a limit on the chunks it reads from the environment; under a
     // limit, even a plain file may be refused.
     if (qEnvironmentVariableIsSet("SDL_WAVE_CHUNK_LIMIT"))
-        return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     constexpr qint64 kHeader = 44; // RIFF, "fmt " and "data" headers, and the 16 bytes of the format
     const qint64 size = file.size();
     if (size < kHeader || size > kLargestSoundFile)
         return nullptr;
-    std::uint8_t h[kHeader];
-    if (file.read(reinterpret_cast<char*>(h), kHeader) != kHeader)
-        return nullptr;
+    const auto* h = reinterpret_cast<const std::uint8_t*>(file.constData());
     const qint64 dataBytes = size - kHeader;
     const int channels = le16(h + 22);
     const int blockAlign = channels * 2;
@@ -219,43 +226,27 @@ std::shared_ptr<const Sound> readPlainWav(const QString& path) {
         return nullptr;
     sound->pcm.resize(static_cast<std::size_t>(sound->sourceFrames * kFrameBytes));
     std::uint8_t* pcm = sound->pcm.data();
-    if (file.read(reinterpret_cast<char*>(pcm), dataBytes) != dataBytes)
-        return nullptr;
-    // Little-endian samples into the machine's order, each mono sample twice:
-    // in place, from the end, so that no sample is overwritten before it is read.
+    // Little-endian samples into the machine's order, each mono sample twice.
+    const std::uint8_t* samplesIn = h + kHeader;
     const std::size_t samples = static_cast<std::size_t>(dataBytes / 2);
     const std::size_t copies = static_cast<std::size_t>(kChannels / channels);
-    for (std::size_t i = samples; i-- > 0;) {
-        const auto sample = static_cast<std::int16_t>(le16(pcm + 2 * i));
+    for (std::size_t i = 0; i < samples; ++i) {
+        const auto sample = static_cast<std::int16_t>(le16(samplesIn + 2 * i));
         for (std::size_t c = 0; c < copies; ++c)
             std::memcpy(pcm + 2 * (i * copies + c), &sample, 2);
     }
     return sound;
 }
 
-std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
-    if (auto sound = readPlainWav(path))
-        return sound;
-    return loadWavWithSdl(path, error);
-}
-
-std::shared_ptr<const Sound> loadWavWithSdl(const QString& path, QString* error) {
+std::shared_ptr<const Sound> loadWavWithSdl(const QByteArray& file, QString* error) {
     if (!sdl().loaded) {
         *error = sdl().error;
         return nullptr;
     }
     sdl().SDL_ClearError();
-    // SDL opens the file too, so that every failure comes with its own text.
-    SDL_RWops* rw = sdl().SDL_RWFromFile(path.toUtf8().constData(), "rb");
+    SDL_RWops* rw = sdl().SDL_RWFromConstMem(file.constData(), static_cast<int>(file.size()));
     if (!rw) {
         *error = sdlError();
-        return nullptr;
-    }
-    // SDL reads the file whole, and decodes compressed samples to four times
-    // their size, before its length can be known.
-    if (sdl().SDL_RWsize(rw) > kLargestSoundFile) {
-        sdl().SDL_RWclose(rw);
-        *error = QStringLiteral("the file is larger than %1 MB").arg(kLargestSoundFile >> 20);
         return nullptr;
     }
     auto sound = std::make_shared<Sound>();
@@ -276,11 +267,63 @@ std::shared_ptr<const Sound> loadWavWithSdl(const QString& path, QString* error)
         *error = QStringLiteral("the sound lasts longer than %1 seconds").arg(kLongestSoundMs / 1000);
         return nullptr;
     }
-    const bool ok = convert(sound->source, data, len, sound->pcm, error);
+    // SDL's resampler overflows its sizes at rates in the megahertz.
+    if (sound->source.freq > kHighestRate) {
+        sdl().SDL_FreeWAV(data);
+        *error = QStringLiteral("the sample rate of %1 Hz is above %2 Hz")
+                     .arg(sound->source.freq)
+                     .arg(kHighestRate);
+        return nullptr;
+    }
+    // And a rate far below the output's costs the converter more than the sound.
+    if (conversionStepBytes(sound->source.freq, sound->source.channels) > kLargestConversionStep) {
+        sdl().SDL_FreeWAV(data);
+        *error = QStringLiteral("converting %1 channels at %2 Hz would take more than %3 MB")
+                     .arg(sound->source.channels)
+                     .arg(sound->source.freq)
+                     .arg(kLargestConversionStep >> 20);
+        return nullptr;
+    }
+    sound->pcm.reserve(static_cast<std::size_t>(
+        (sound->sourceFrames * kRate / std::max(1, sound->source.freq) + 2 * kResamplerPadding) *
+        kFrameBytes));
+    const bool ok = convert(sound->source, data, len, frameBytes, sound->pcm, error);
     sdl().SDL_FreeWAV(data);
     if (!ok)
         return nullptr;
     return sound;
+}
+
+// The file's bytes, or null with the reason in `error`.
+std::optional<QByteArray> readSoundFile(const QString& path, QString* error) {
+    FileBytes file = readRegularFile(path, kLargestSoundFile);
+    if (!file.ok()) {
+        if (error)
+            *error = refusalText(file, kLargestSoundFile);
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
+}
+
+} // namespace
+
+std::shared_ptr<const Sound> readPlainWav(const QString& path) {
+    const auto file = readSoundFile(path, nullptr);
+    return file ? readPlainWav(*file) : nullptr;
+}
+
+std::shared_ptr<const Sound> loadWav(const QString& path, QString* error) {
+    const auto file = readSoundFile(path, error);
+    if (!file)
+        return nullptr;
+    if (auto sound = readPlainWav(*file))
+        return sound;
+    return loadWavWithSdl(*file, error);
+}
+
+std::shared_ptr<const Sound> loadWavWithSdl(const QString& path, QString* error) {
+    const auto file = readSoundFile(path, error);
+    return file ? loadWavWithSdl(*file, error) : nullptr;
 }
 
 // --- Mixer
@@ -377,7 +420,6 @@ bool DeviceOutput::initialize() {
             return; // no audio library: silent, as without a device
         // The controllers' start shares SDL's: one start of SDL at a time.
         Gamepad::startSdl();
-        const QuietStderr quiet;
         // No audio at all: the game stays silent and says nothing.
         initialized_ = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     });
@@ -392,7 +434,6 @@ bool DeviceOutput::open() {
     // A device still closing goes first; it has long been silent.
     if (closer_.joinable())
         closer_.join();
-    const QuietStderr quiet;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = kFormat;

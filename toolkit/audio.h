@@ -35,11 +35,19 @@ constexpr qint64 msFor(qint64 frames) {
 }
 
 // The game's sounds last a second or so. A longer one is refused: converted,
-// it costs its length times the output's 176 KB a second (5.3 MB at the limit).
-constexpr qint64 kLongestSoundMs = 30 * 1000;
-// Larger files are refused before they are read (30 s of 48 kHz 24-bit stereo
-// is 8.6 MB).
+// it costs its length times the output's 176 KB a second (3.5 MB at the
+// limit, under a tenth of what the game holds while it runs).
+constexpr qint64 kLongestSoundMs = 20 * 1000;
+// Larger files are refused before they are read (20 s of 48 kHz 24-bit stereo
+// is 5.8 MB).
 constexpr qint64 kLargestSoundFile = 16 * 1024 * 1024;
+// Converted a step at a time, a sound costs the converter its rate's worth of
+// history for each step: at a rate far below the output's (a few hertz), far
+// more than the sound itself. Sounds whose steps would take more are refused
+// before the conversion starts: rates below 44 Hz, or 178 Hz at 8 channels.
+constexpr qint64 kLargestConversionStep = 4 * 1024 * 1024;
+// The highest rate of any recording; above it SDL's resampler overflows.
+constexpr int kHighestRate = 384000;
 
 struct Sound {
     SDL_AudioSpec source{};        // format of the file as it was read

@@ -3,14 +3,20 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <fontconfig/fontconfig.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <sched.h>
 
+#include <cerrno>
+#include <clocale>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +24,37 @@
 namespace tk {
 
 namespace {
+
+// The encoding of the locale the program was started in, read before Qt
+// opens the display: Qt 6.8 puts a locale that is not UTF-8 to C.UTF-8.
+std::string startEncoding;
+
+void takeStartEncoding() {
+    std::setlocale(LC_ALL, ""); // as Qt does, a moment later
+    startEncoding = nl_langinfo(CODESET);
+}
+
+// `line` in the start encoding, or null when it cannot hold it.
+std::optional<QByteArray> inStartEncoding(const QByteArray& utf8) {
+    iconv_t cd = iconv_open(startEncoding.c_str(), "UTF-8");
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    QByteArray out(utf8.size() * 4 + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(utf8.constData());
+    std::size_t inLeft = std::size_t(utf8.size());
+    char* to = out.data();
+    std::size_t outLeft = std::size_t(out.size());
+    const bool whole = iconv(cd, &in, &inLeft, &to, &outLeft) != std::size_t(-1) && inLeft == 0;
+    iconv_close(cd);
+    if (!whole)
+        return std::nullopt;
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+bool isUtf8(const std::string& encoding) {
+    return encoding == "UTF-8" || encoding == "utf8" || encoding == "UTF8";
+}
 
 // What Qt says while it opens the display is held back: if it fails, its
 // lines about plugins would bury the one that matters.
@@ -28,10 +65,23 @@ struct HeldMessage {
 };
 std::vector<HeldMessage> held;
 QtMessageHandler previous = nullptr;
+const DisplayTexts* openingTexts = nullptr;
 
-void say(const QString& line) {
-    std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
-    std::fflush(stderr);
+// Qt 6.8's notice that it put the locale to UTF-8: said for every start
+// under C or POSIX, and the program needs nothing else (its own lines keep
+// the start encoding).
+bool isLocaleNotice(const HeldMessage& m) {
+    return (m.category.empty() || m.category == "default") &&
+           m.text.startsWith(QLatin1String("Detected locale \""));
+}
+
+// The reason the display could not be opened: Qt's first warning (debug
+// lines, when its logging is on, come before), not its locale notice.
+QString reasonAmong(const std::vector<HeldMessage>& messages) {
+    for (const HeldMessage& m : messages)
+        if (m.type != QtDebugMsg && m.type != QtInfoMsg && !isLocaleNotice(m))
+            return m.text;
+    return {};
 }
 
 void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -41,7 +91,7 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
     }
     // The first complaint names the cause ("could not connect to display :99");
     // the fatal one only says that no platform plugin could be started.
-    say(needsDisplayText(held.empty() ? QString() : held.front().text));
+    printLine(needsDisplayText(*openingTexts, reasonAmong(held)));
     // Qt would abort right after this handler, leaving a core behind.
     std::_Exit(1);
 }
@@ -122,18 +172,32 @@ public:
 
 } // namespace
 
-QString needsDisplayText(const QString& reason) {
+QString needsDisplayText(const DisplayTexts& texts, const QString& reason) {
     const QString why = reason.trimmed();
-    const QString line = QStringLiteral("Крушилону нужен графический дисплей");
+    const QString& line = texts.needsDisplay;
     return why.isEmpty() ? line + QLatin1Char('.') : QStringLiteral("%1 (%2).").arg(line, why);
 }
 
-std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
+void printLine(const QString& line) {
+    const QByteArray utf8 = line.toUtf8() + '\n';
+    std::optional<QByteArray> bytes;
+    if (!startEncoding.empty() && !isUtf8(startEncoding))
+        bytes = inStartEncoding(utf8);
+    const QByteArray& out = bytes ? *bytes : utf8;
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stderr);
+    std::fflush(stderr);
+}
+
+std::unique_ptr<QApplication> openDisplay(int& argc, char** argv, const DisplayTexts& texts) {
+    takeStartEncoding();
     held.clear();
+    openingTexts = &texts;
     previous = qInstallMessageHandler(holdWhileOpening);
     auto app = std::make_unique<DisplayApplication>(argc, argv);
     qInstallMessageHandler(previous);
     for (const HeldMessage& m : held) {
+        if (isLocaleNotice(m))
+            continue;
         const QMessageLogContext context(nullptr, 0, nullptr,
                                          m.category.empty() ? nullptr : m.category.c_str());
         if (previous)
@@ -145,7 +209,13 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         app->decide(false);
-        say(needsDisplayText(QStringLiteral("платформа %1 ничего не показывает").arg(platform)));
+        printLine(needsDisplayText(texts, texts.showsNothing.arg(platform)));
+        return nullptr;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->depth() < 24) {
+        app->decide(false);
+        printLine(needsDisplayText(texts, texts.tooFewColours.arg(screen->depth())));
         return nullptr;
     }
     app->decide(true);

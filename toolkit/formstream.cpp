@@ -88,6 +88,27 @@ Value Value::ofSet(QStringList names) {
 
 namespace {
 
+// A name or value as an error message shows it: a damaged stream's bytes
+// escaped where they would not print (a box would show them raw, or drop
+// them), and cut when long, so that the message stays a line.
+QString printable(const QString& text) {
+    constexpr qsizetype kLongest = 40; // characters shown
+    QString out;
+    qsizetype shown = 0;
+    for (const QChar c : text) {
+        if (shown == kLongest)
+            return out + QStringLiteral("…");
+        if (c.isPrint() && c != QLatin1Char('\\'))
+            out += c;
+        else if (c.unicode() < 0x100)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        ++shown;
+    }
+    return out;
+}
+
 // Windows-1251 from 0x80 up; below that it is ASCII. 0x98 has no letter and
 // passes through as U+0098, as the system converters have it. A table of our
 // own, because Qt's converter for it opens an ICU converter for each string.
@@ -127,8 +148,9 @@ QByteArray encodeText(const QString& text) {
         const auto* end = std::end(kCp1251High);
         const auto* found = std::find(std::begin(kCp1251High), end, c);
         if (found == end)
-            throw StreamError(
-                QStringLiteral("'%1' has characters outside Windows-1251").arg(text).toStdString());
+            throw StreamError(QStringLiteral("'%1' has characters outside Windows-1251")
+                                  .arg(printable(text))
+                                  .toStdString());
         bytes[i] = char(0x80 + (found - std::begin(kCp1251High)));
     }
     return bytes;
@@ -166,9 +188,9 @@ private:
     [[noreturn]] void fail(const QString& what) const {
         QString where = resource_;
         if (!component_.isEmpty())
-            where += QStringLiteral(": component ") + component_;
+            where += QStringLiteral(": component ") + printable(component_);
         if (!property_.isEmpty())
-            where += QStringLiteral(", property ") + property_;
+            where += QStringLiteral(", property ") + printable(property_);
         throw StreamError((where + QStringLiteral(": ") + what).toStdString());
     }
 
@@ -333,7 +355,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& where, const QString& what) const {
-        throw StreamError((QStringLiteral("component ") + where + QStringLiteral(": ") + what).toStdString());
+        throw StreamError(
+            (QStringLiteral("component ") + printable(where) + QStringLiteral(": ") + what).toStdString());
     }
 
     void uint32(std::uint32_t v) {
@@ -349,7 +372,7 @@ private:
             fail(where, QString::fromUtf8(e.what()));
         }
         if (bytes.size() > 255)
-            fail(where, QStringLiteral("'%1' is longer than 255 bytes").arg(s));
+            fail(where, QStringLiteral("'%1' is longer than 255 bytes").arg(printable(s)));
         out_.append(char(bytes.size()));
         out_.append(bytes);
     }

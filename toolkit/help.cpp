@@ -7,8 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -20,7 +24,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace tk {
 
@@ -48,9 +55,21 @@ public:
                            "img { margin: 4px; }"));
     }
 
-    void setPage(const QString& page) {
+    // The page's pictures go by the names the page was given, and nothing
+    // else is read: left to itself, the viewer would read whatever file a
+    // name or a style names, to its end, a FIFO or /dev/zero too.
+    void setPage(const QString& page, QHash<QString, QImage> pictures) {
+        pictures_ = std::move(pictures);
         setHtml(page);
         fitColumn();
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        // Something, if only an empty value: for nothing at all, the document
+        // would read the file itself.
+        if (type == QTextDocument::ImageResource)
+            return pictures_.value(name.toString());
+        return QString();
     }
 
     void showAnchor(const QString& anchor) {
@@ -94,6 +113,7 @@ private:
 
     QString anchor_;
     int scrolledTo_ = 0;
+    QHash<QString, QImage> pictures_;
 };
 
 // The viewer: a small handbook window with Back, Forward and Contents over
@@ -107,12 +127,13 @@ public:
         auto* bar = new QToolBar(this);
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setMovable(false);
-        back = addAction(bar, QStringLiteral("Назад"), QStyle::SP_ArrowBack,
-                         QKeySequence(Qt::ALT | Qt::Key_Left), [this] { go(at - 1); });
-        forward = addAction(bar, QStringLiteral("Вперёд"), QStyle::SP_ArrowForward,
+        const HelpTexts& texts = Help::instance().texts();
+        back = addAction(bar, texts.back, QStyle::SP_ArrowBack, QKeySequence(Qt::ALT | Qt::Key_Left),
+                         [this] { go(at - 1); });
+        forward = addAction(bar, texts.forward, QStyle::SP_ArrowForward,
                             QKeySequence(Qt::ALT | Qt::Key_Right), [this] { go(at + 1); });
-        addAction(bar, QStringLiteral("Содержание"), QStyle::SP_DirHomeIcon,
-                  QKeySequence(Qt::ALT | Qt::Key_Home), [this] { open(QStringLiteral("contents")); });
+        addAction(bar, texts.contents, QStyle::SP_DirHomeIcon, QKeySequence(Qt::ALT | Qt::Key_Home),
+                  [this] { open(QStringLiteral("contents")); });
         // Esc and Ctrl+W close it, as they do most viewers.
         auto* closing = new QAction(this);
         closing->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
@@ -134,12 +155,11 @@ public:
         updateButtons();
     }
 
-    void setPage(const QString& page, const QString& folder) {
+    void setPage(const QString& page, QHash<QString, QImage> pictures) {
         if (page == shownPage)
             return;
         shownPage = page;
-        browser->document()->setBaseUrl(QUrl::fromLocalFile(folder + QLatin1Char('/')));
-        browser->setPage(page);
+        browser->setPage(page, std::move(pictures));
         setWindowTitle(browser->documentTitle());
         history.clear();
         at = -1;
@@ -225,21 +245,262 @@ void Help::closeViewer() {
 
 namespace {
 
-// The page of a help file, or nothing when the file cannot be read or is no
-// help file at all (empty, far too large, not UTF-8 text, no HTML page in it).
-QString readHelpPage(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kLargestHelpFile)
+// A help page as the viewer is given it: its markup checked, and each
+// picture read by the game and named anew, or left out.
+struct HelpPage {
+    QString html;
+    QHash<QString, QImage> pictures;
+    std::optional<QString> refusal; // why there is no page, in the game's words
+};
+
+// A picture the page names, read when it keeps every rule; else null.
+QImage helpPicture(const QString& folder, const QString& src, qint64& pixelsLeft) {
+    const QUrl url(src.trimmed());
+    const QString name = url.path(QUrl::FullyDecoded);
+    // Only a relative name: no scheme (data:, file:), no host, no root.
+    if (!url.isValid() || !url.isRelative() || !url.host().isEmpty() || name.isEmpty() ||
+        QDir::isAbsolutePath(name))
         return {};
-    // Read no further than the bound: a file may grow, or not know its size.
-    const QByteArray bytes = f.read(kLargestHelpFile + 1);
-    if (bytes.size() > kLargestHelpFile)
+    // In the help's folder or below, also once links are followed.
+    const QString file = QFileInfo(folder + QLatin1Char('/') + name).canonicalFilePath();
+    if (file.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
         return {};
+    FileBytes bytes = readRegularFile(file, kLargestHelpPicture);
+    if (!bytes.ok())
+        return {};
+    QBuffer buffer(&bytes.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size from the header, before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > kWidestHelpPicture ||
+        size.height() > kWidestHelpPicture || qint64(size.width()) * size.height() > pixelsLeft)
+        return {};
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != size)
+        return {};
+    pixelsLeft -= qint64(size.width()) * size.height();
+    return image;
+}
+
+bool isNameCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':');
+}
+
+// Elements that hold nothing, and those an opening of the same kind closes
+// (as Qt's reader closes them, when the same kind is the innermost one).
+bool isEmptyElement(const QString& name) {
+    static const QStringList names = {"img",   "br",    "hr",    "meta",     "link",   "input",
+                                      "col",   "area",  "base",  "wbr",      "param",  "source",
+                                      "embed", "frame", "track", "basefont", "isindex"};
+    return names.contains(name);
+}
+// Whether an element opened inside `parent` is put there by Qt's reader, or
+// further out: a paragraph or an item is no child of its like, a cell
+// belongs in a row, a row in a table or its body, a term in a list.
+bool fitsIn(const QString& name, const QString& parent) {
+    if (name == QLatin1String("p") || name == QLatin1String("li"))
+        return parent != name;
+    if (name == QLatin1String("td") || name == QLatin1String("th"))
+        return parent == QLatin1String("tr");
+    if (name == QLatin1String("tr"))
+        return parent == QLatin1String("table") || parent == QLatin1String("thead") ||
+               parent == QLatin1String("tbody") || parent == QLatin1String("tfoot");
+    if (name == QLatin1String("thead") || name == QLatin1String("tbody") || name == QLatin1String("tfoot") ||
+        name == QLatin1String("caption"))
+        return parent == QLatin1String("table");
+    if (name == QLatin1String("dt"))
+        return parent == QLatin1String("dl");
+    if (name == QLatin1String("dd"))
+        return parent == QLatin1String("dt") || parent == QLatin1String("dl");
+    return true;
+}
+
+// Their contents are text, not markup.
+bool holdsText(const QString& name) {
+    return name == QLatin1String("style") || name == QLatin1String("script") ||
+           name == QLatin1String("title") || name == QLatin1String("textarea");
+}
+
+// Reads the markup as Qt's reader nests it, or deeper where the two could
+// differ, and rewrites every picture's name.
+HelpPage preparePage(const QString& text, const QString& folder, const HelpTexts& texts) {
+    HelpPage page;
+    std::vector<QString> open; // the elements open, outermost first
+    int elements = 0;
+    qint64 pixelsLeft = kMostHelpPixels;
+    const qsizetype n = text.size();
+    qsizetype copied = 0; // text up to here is in page.html
+    qsizetype i = 0;
+    while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0) {
+        if (text.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? n : end + 3;
+            continue;
+        }
+        if (i + 1 < n && (text[i + 1] == QLatin1Char('!') || text[i + 1] == QLatin1Char('?'))) {
+            const qsizetype end = text.indexOf(QLatin1Char('>'), i);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        const bool closing = i + 1 < n && text[i + 1] == QLatin1Char('/');
+        const qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype at = nameStart;
+        while (at < n && isNameCharacter(text[at]))
+            ++at;
+        if (at == nameStart || !text[nameStart].isLetter()) {
+            ++i; // a '<' of the text
+            continue;
+        }
+        const QString name = text.mid(nameStart, at - nameStart).toLower();
+        // The attributes, up to the first '>' outside quotes; the picture's
+        // name remembered where it stands.
+        qsizetype srcFrom = -1, srcTo = -1;
+        QString src;
+        bool selfClosed = false;
+        while (at < n && text[at] != QLatin1Char('>')) {
+            if (text[at].isSpace()) {
+                ++at;
+                continue;
+            }
+            if (text[at] == QLatin1Char('/')) {
+                selfClosed = at + 1 < n && text[at + 1] == QLatin1Char('>');
+                ++at;
+                continue;
+            }
+            const qsizetype attrStart = at;
+            while (at < n && !text[at].isSpace() && text[at] != QLatin1Char('=') &&
+                   text[at] != QLatin1Char('>'))
+                ++at;
+            const QString attr = text.mid(attrStart, at - attrStart).toLower();
+            while (at < n && text[at].isSpace())
+                ++at;
+            if (at >= n || text[at] != QLatin1Char('='))
+                continue;
+            ++at;
+            while (at < n && text[at].isSpace())
+                ++at;
+            const qsizetype valueFrom = at;
+            QString value;
+            if (at < n && (text[at] == QLatin1Char('"') || text[at] == QLatin1Char('\''))) {
+                const QChar quote = text[at];
+                const qsizetype end = text.indexOf(quote, at + 1);
+                value = text.mid(at + 1, (end < 0 ? n : end) - at - 1);
+                at = end < 0 ? n : end + 1;
+            } else {
+                while (at < n && !text[at].isSpace() && text[at] != QLatin1Char('>'))
+                    ++at;
+                value = text.mid(valueFrom, at - valueFrom);
+            }
+            if (attr == QLatin1String("src")) {
+                srcFrom = valueFrom;
+                srcTo = at;
+                src = value;
+                src.replace(QLatin1String("&amp;"), QLatin1String("&"));
+            }
+        }
+        const qsizetype tagEnd = std::min(n, at + 1);
+        if (closing) {
+            const auto it = std::find(open.rbegin(), open.rend(), name);
+            if (it != open.rend())
+                open.erase(std::prev(it.base()), open.end());
+            i = tagEnd;
+            continue;
+        }
+        if (++elements > kMostHelpElements) {
+            page.refusal = texts.tooManyElements.arg(kMostHelpElements);
+            return page;
+        }
+        if (name == QLatin1String("img")) {
+            page.html += text.mid(copied, i - copied);
+            const QImage picture = srcFrom < 0 ? QImage() : helpPicture(folder, src, pixelsLeft);
+            if (!picture.isNull()) {
+                const QString key = QStringLiteral("krshln-help-picture:%1").arg(page.pictures.size());
+                page.pictures.insert(key, picture);
+                page.html += text.mid(i, srcFrom - i) + QLatin1Char('"') + key + QLatin1Char('"') +
+                             text.mid(srcTo, tagEnd - srcTo);
+            }
+            copied = tagEnd;
+            i = tagEnd;
+            continue;
+        }
+        if (isEmptyElement(name) || selfClosed) {
+            i = tagEnd;
+            continue;
+        }
+        if (holdsText(name)) {
+            const qsizetype end = text.indexOf(QLatin1String("</") + name, tagEnd, Qt::CaseInsensitive);
+            i = end < 0 ? n : end;
+            continue;
+        }
+        // Where Qt's reader puts it: the elements it does not fit in closed,
+        // as far out as one it fits in (none closed when there is none,
+        // which can only make the nesting seem deeper than Qt's).
+        if (!open.empty() && !fitsIn(name, open.back())) {
+            auto fits = open.rbegin();
+            if (name == QLatin1String("p") || name == QLatin1String("li"))
+                fits = std::next(fits);
+            else
+                fits = std::find_if(open.rbegin(), open.rend(),
+                                    [&name](const QString& parent) { return fitsIn(name, parent); });
+            if (fits != open.rend())
+                open.erase(fits.base(), open.end());
+        }
+        open.push_back(name);
+        if (int(open.size()) > kDeepestHelpNesting) {
+            page.refusal = texts.tooDeep.arg(kDeepestHelpNesting);
+            return page;
+        }
+        i = tagEnd;
+    }
+    page.html += text.mid(copied);
+    return page;
+}
+
+// The page of a help file, or the reason there is none: the file cannot be
+// read, is no regular file, far too large, not UTF-8 text, no HTML page, or
+// one nested too deeply.
+HelpPage readHelpPage(const QString& path, const HelpTexts& texts) {
+    HelpPage page;
+    const FileBytes file = readRegularFile(path, kLargestHelpFile);
+    switch (file.refusal) {
+    case FileRefusal::None:
+        break;
+    case FileRefusal::CannotOpen:
+        page.refusal = file.error == ENOENT
+                           ? texts.missing
+                           : texts.unreadable.arg(QString::fromLocal8Bit(std::strerror(file.error)));
+        return page;
+    case FileRefusal::ReadFailed:
+        page.refusal = texts.unreadable.arg(QString::fromLocal8Bit(std::strerror(file.error)));
+        return page;
+    case FileRefusal::Directory:
+        page.refusal = texts.directory;
+        return page;
+    case FileRefusal::Fifo:
+        page.refusal = texts.fifo;
+        return page;
+    case FileRefusal::Device:
+        page.refusal = texts.device;
+        return page;
+    case FileRefusal::Socket:
+        page.refusal = texts.socket;
+        return page;
+    case FileRefusal::OtherKind:
+        page.refusal = texts.otherKind;
+        return page;
+    case FileRefusal::TooLarge:
+        page.refusal = texts.tooLarge.arg(kLargestHelpFile >> 20);
+        return page;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError() || !text.contains(QLatin1String("<html"), Qt::CaseInsensitive))
-        return {};
-    return text;
+    const QString text = utf8.decode(file.bytes);
+    if (utf8.hasError() || !text.contains(QLatin1String("<html"), Qt::CaseInsensitive)) {
+        page.refusal = texts.notAPage;
+        return page;
+    }
+    QString folder = QFileInfo(path).canonicalPath();
+    return preparePage(text, folder, texts);
 }
 
 } // namespace
@@ -273,11 +534,11 @@ void placeBeside(QWidget* viewer, const QWidget* anchor) {
 void Help::open(int context) {
     requests_.push_back({file_, context});
     const QString path = localPath(file_);
-    const QString page = readHelpPage(path);
-    if (page.isEmpty()) {
+    HelpPage page = readHelpPage(path, texts_);
+    if (page.refusal) {
         // Like the platform's viewer: a box that names the file, and the game goes on.
         Application::instance().showMessage(
-            QStringLiteral("Не удаётся открыть файл справки %1.").arg(QFileInfo(path).absoluteFilePath()));
+            texts_.cannotOpen.arg(QFileInfo(path).absoluteFilePath(), *page.refusal));
         return;
     }
     // Asked for from a modal dialog, the viewer belongs to that dialog, or
@@ -291,7 +552,7 @@ void Help::open(int context) {
         window = new HelpWindow;
         window->setParent(owner, window->windowFlags() | Qt::Window);
     }
-    window->setPage(page, QFileInfo(path).absolutePath());
+    window->setPage(page.html, std::move(page.pictures));
     window->open(context == 0 ? QString() : QStringLiteral("context-%1").arg(context));
     if (!window->isVisible() && !window->placed) {
         placeBeside(window, owner ? owner : QApplication::activeWindow());

@@ -25,6 +25,7 @@ KRSHLN_CHECK_PACKAGES=(
     dpkg-dev file appstream desktop-file-utils
     build-essential debhelper devscripts lintian
     jq
+    locales
 )
 
 # Runs an apt-get command, waiting for another apt or dpkg to finish first

@@ -29,14 +29,15 @@ rw_until() {
     done
 }
 
-# Starts a private X server and exports DISPLAY; it is stopped when the test exits.
+# Starts a private X server (of 24 bits a pixel unless a depth is given) and
+# exports DISPLAY; it is stopped when the test exits.
 # The server picks a free display itself and reports it once it accepts clients,
 # so tests running side by side never race for a number.
 rw_start_x() {
-    local width=${1:-1024} height=${2:-768}
+    local width=${1:-1024} height=${2:-768} depth=${3:-24}
     local fd_file=$RW_OUT/display
     : >"$fd_file"
-    Xvfb -displayfd 5 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 5>"$fd_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${width}x${height}x${depth}" -nolisten tcp -noreset 5>"$fd_file" >/dev/null 2>&1 &
     RW_XVFB_PID=$!
     unset QT_QPA_PLATFORM
     export SDL_AUDIODRIVER=dummy
