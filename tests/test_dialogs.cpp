@@ -128,7 +128,7 @@ const std::vector<FormCase>& formCases() {
           {"Button1", 279, 308, 59, 25, "Играть !"}}},
         {"TFMPICTURA",
          maker<TfmPictura>(),
-         nullptr,
+         "Брумзик - вид спереди и сбоку", // what a task bar shows, the sketch's own heading
          372,
          281,
          tk::BorderStyle::None,

@@ -3,6 +3,7 @@
 
 #include "toolkit/control.h"
 #include "toolkit/form.h"
+#include "toolkit/menu.h"
 #include "toolkit/paths.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -74,6 +76,14 @@ public:
         return QIcon(new DeferredIconEngine([style = QPointer<const GameStyle>(this), icon] {
             return style ? style->baseStyle()->standardIcon(icon) : QIcon();
         }));
+    }
+    // The menu bar underlines its access letters while Alt is held, as the
+    // desktop's own programs do.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_UnderlineShortcut && qobject_cast<const QMenuBar*>(widget))
+            return menuAccessKeysShown() ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -244,9 +254,11 @@ void Application::showBox(ShownMessage message) {
         {MessageIcon::Warning, QMessageBox::Warning},
         {MessageIcon::Error, QMessageBox::Critical},
     };
-    QWidget* parent = impl_->mainForm && impl_->mainForm->widget() && impl_->mainForm->widget()->isVisible()
-                          ? impl_->mainForm->widget()
-                          : nullptr;
+    // The box belongs to the game's window it is shown from, else to the main window.
+    Form* owner = Form::ofWindow(QApplication::activeWindow());
+    if (!owner || !owner->widget()->isVisible())
+        owner = impl_->mainForm;
+    QWidget* parent = owner && owner->widget() && owner->widget()->isVisible() ? owner->widget() : nullptr;
     QMessageBox box(icons.at(message.icon), message.caption, message.text, QMessageBox::Ok, parent);
     box.exec();
 }
