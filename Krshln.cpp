@@ -5,6 +5,8 @@
 #include "toolkit/application.h"
 #include "toolkit/display.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <exception>
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
         // Headless running is the tests' alone: the player answers every dialog.
         app.setHeadless(false);
         app.setTitle(QStringLiteral("Крушилон"));
+        // Docks and task switchers match the windows to the desktop entry by this.
+        QGuiApplication::setDesktopFileName(QStringLiteral("ru.wexmoor.krshln"));
         Randomize();
         return app.run(CreateForms);
     } catch (const std::exception& e) {

@@ -10,6 +10,8 @@
 #include "toolkit/help.h"
 #include "toolkit/menu.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -47,6 +49,14 @@ QMenu* barMenu(int n) {
 
 const QString kHint = QStringLiteral("Управление - клавиши со стрелками и пробел");
 
+// What the window system reports when the player clicks another program's
+// window: no window of the game is active any more.
+void loseTheKeyboard() {
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class CommandsGameTest : public GameTest {};
@@ -63,6 +73,13 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
         {"the menu bar opened by the keyboard", [] { tktest::pressKey(Qt::Key_F10); }},
         {"F1", [] { tktest::pressKey(Qt::Key_F1); }},
         {"minimizing", [] { fmMain->widget()->showMinimized(); }},
+        {"P", [] { tktest::pressKey(Qt::Key_P); }},
+        {"P with a Russian layout",
+         [] {
+             QKeyEvent p(QEvent::KeyPress, 0x417, Qt::NoModifier, 33, 0, 0, QStringLiteral("з"));
+             QApplication::sendEvent(tktest::keyTarget(), &p);
+         }},
+        {"another program taking the keyboard", [] { loseTheKeyboard(); }},
     };
     for (bool timed : {true, false})
         for (const auto& way : ways) {

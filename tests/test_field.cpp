@@ -259,9 +259,9 @@ TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
     const struct {
         tk::MenuItem* item;
         int key;
-    } keys[] = {{fmMain->mmBTLeft, 37},   {fmMain->mmBTRight, 39}, {fmMain->mmUp, 38},
-                {fmMain->mmDown, 40},     {fmMain->mmPickUp, 32},  {fmMain->mmPause, 19},
-                {fmMain->mmNewGame, 113}, {fmMain->N2, 112}};
+    } keys[] = {{fmMain->mmBTLeft, 37}, {fmMain->mmBTRight, 39},  {fmMain->mmUp, 38},
+                {fmMain->mmDown, 40},   {fmMain->mmPickUp, 32},   {fmMain->mmPause, 19},
+                {fmMain->mmPauseP, 80}, {fmMain->mmNewGame, 113}, {fmMain->N2, 112}};
     for (const auto& k : keys)
         EXPECT_EQ(k.item->shortCut(), k.key) << k.item->name().toStdString();
 
@@ -404,6 +404,7 @@ TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
         {m.mmEnabler, "mmEnabler", nullptr, false, true},
         {m.mmTime, "mmTime", nullptr, false, false},
         {m.mmPause, "mmPause", nullptr, false, false},
+        {m.mmPauseP, "mmPauseP", nullptr, false, false}, // P pauses too: not every keyboard has Pause
     };
     for (const auto& i : items) {
         SCOPED_TRACE(i.item->name().toStdString());
@@ -412,7 +413,7 @@ TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
         EXPECT_EQ(i.item->visible(), i.visible);
         EXPECT_EQ(i.item->checked(), i.checked);
     }
-    EXPECT_EQ(m.MainMenu->items().size(), 13u);
+    EXPECT_EQ(m.MainMenu->items().size(), 14u);
 
     // Timers: the game's own intervals; only the clock runs after the first
     // dialog chose a timed game.

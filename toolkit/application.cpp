@@ -101,7 +101,7 @@ struct Application::Impl {
     std::vector<std::unique_ptr<Form>> released;
     bool releaseQueued = false;
     std::vector<ShownMessage> messages;
-    std::map<int, std::function<void()>> minimizeHandlers;
+    std::map<int, std::function<void()>> minimizeHandlers, deactivateHandlers;
     int nextSubscription = 0;
     int modalDepth = 0;
     std::vector<QEventLoop*> loops;
@@ -138,8 +138,26 @@ Application& Application::instance() {
                 break;
             icon.addPixmap(QPixmap::fromImage(image));
         } while (reader.jumpToNextImage());
+        // The desktop's icons, each size drawn for itself, where the program
+        // carries them; read when a window first needs them.
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString file = QStringLiteral(":/icons/%1x%1/apps/krshln.png").arg(size);
+            if (QFile::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
         if (!icon.isNull())
             QApplication::setWindowIcon(icon);
+        // Qt calls the program inactive for a moment while the keyboard goes
+        // from one of its windows to another; only a loss that lasts until
+        // the events already queued are handled is one to another program.
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                         [](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationInactive)
+                                 QTimer::singleShot(0, qApp, [] {
+                                     if (!QApplication::activeWindow() && !QApplication::activePopupWidget())
+                                         instance().notifyDeactivated();
+                                 });
+                         });
     }
     return *app;
 }
@@ -295,24 +313,45 @@ QString Application::exeDir() const {
     return gameFilesDir();
 }
 
+namespace {
+
+Application::Subscription subscribe(std::map<int, std::function<void()>>& handlers, int& next,
+                                    std::function<void()> handler) {
+    const int id = next++;
+    handlers[id] = std::move(handler);
+    return Application::Subscription(nullptr, [&handlers, id](void*) { handlers.erase(id); });
+}
+
+// Each handler through the guard; one may remove another.
+void notifyAll(std::map<int, std::function<void()>>& handlers) {
+    std::vector<int> ids;
+    for (const auto& [id, handler] : handlers)
+        ids.push_back(id);
+    for (int id : ids) {
+        auto it = handlers.find(id);
+        if (it != handlers.end()) {
+            auto handler = it->second;
+            Application::instance().guard(handler);
+        }
+    }
+}
+
+} // namespace
+
 Application::Subscription Application::onMinimize(std::function<void()> handler) {
-    const int id = impl_->nextSubscription++;
-    impl_->minimizeHandlers[id] = std::move(handler);
-    Impl* impl = impl_.get();
-    return Subscription(nullptr, [impl, id](void*) { impl->minimizeHandlers.erase(id); });
+    return subscribe(impl_->minimizeHandlers, impl_->nextSubscription, std::move(handler));
 }
 
 void Application::notifyMinimized() {
-    std::vector<int> ids;
-    for (const auto& [id, handler] : impl_->minimizeHandlers)
-        ids.push_back(id);
-    for (int id : ids) {
-        auto it = impl_->minimizeHandlers.find(id);
-        if (it != impl_->minimizeHandlers.end()) {
-            auto handler = it->second;
-            guard(handler);
-        }
-    }
+    notifyAll(impl_->minimizeHandlers);
+}
+
+Application::Subscription Application::onDeactivate(std::function<void()> handler) {
+    return subscribe(impl_->deactivateHandlers, impl_->nextSubscription, std::move(handler));
+}
+
+void Application::notifyDeactivated() {
+    notifyAll(impl_->deactivateHandlers);
 }
 
 void Application::runModalLoop(const std::function<bool()>& done) {
@@ -411,6 +450,12 @@ void ApplicationEvents::setProperty(const QString& path, const stream::Value& va
         minimize_ = Application::instance().onMinimize([this] {
             if (onMinimize)
                 onMinimize(this);
+        });
+    } else if (path == QLatin1String("OnDeactivate")) {
+        onDeactivate = handlerFor(value);
+        deactivate_ = Application::instance().onDeactivate([this] {
+            if (onDeactivate)
+                onDeactivate(this);
         });
     } else if (path == QLatin1String("Left") || path == QLatin1String("Top") ||
                path == QLatin1String("Tag")) {

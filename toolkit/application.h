@@ -94,6 +94,10 @@ public:
     [[nodiscard]] Subscription onMinimize(std::function<void()> handler);
     // The main window was minimized by the player or the window system.
     void notifyMinimized();
+    // TApplicationEvents.OnDeactivate: the program lost the keyboard to
+    // another one (none of its windows is active any more).
+    [[nodiscard]] Subscription onDeactivate(std::function<void()> handler);
+    void notifyDeactivated();
 
     // Modal windows nest; the main window is blocked while any is up.
     int modalDepth() const;
@@ -141,11 +145,11 @@ private:
 // "TApplicationEvents": the application's events for a form's stream.
 class ApplicationEvents : public Component {
 public:
-    Handler onMinimize;
+    Handler onMinimize, onDeactivate;
     void setProperty(const QString& path, const stream::Value& value) override;
 
 private:
-    Application::Subscription minimize_;
+    Application::Subscription minimize_, deactivate_;
 };
 
 // The text an error box shows: the message with a full stop added when missing.
