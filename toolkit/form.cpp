@@ -565,10 +565,13 @@ void Form::placeOnShow() {
     case FormPosition::MainFormCenter:
     case FormPosition::OwnerFormCenter:
         if (main && main != this) {
-            originX = main->left();
-            originY = main->top();
-            centerOnW = main->width();
-            centerOnH = main->height();
+            // Over the main window's client area: its frame, too, is known only
+            // once it has been shown under a window manager.
+            const QRect over = main->impl_->window->geometry();
+            originX = over.x();
+            originY = over.y();
+            centerOnW = over.width();
+            centerOnH = over.height();
         } else {
             centerOnW = Screen::instance().width();
             centerOnH = Screen::instance().height();
