@@ -50,11 +50,11 @@ QMenu* barMenu(int n) {
 const QString kHint = QStringLiteral("Управление - клавиши со стрелками и пробел");
 
 // What the window system reports when the player clicks another program's
-// window: no window of the game is active any more.
+// window: the main window loses the keyboard, and no window of the game gets it.
 void loseTheKeyboard() {
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    QCoreApplication::processEvents();
+    emit qApp->focusWindowChanged(fmMain->widget()->windowHandle());
+    emit qApp->focusWindowChanged(nullptr);
 }
 
 } // namespace
@@ -87,13 +87,15 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
             startProgram(game(timed));
             TfmMain& m = *fmMain;
             advance(1000);
-            const int before = tenthsLeft();
 
             way.act();
             for (int i = 0; i < 3; ++i)
                 if (barMenu(i)->isVisible())
                     barMenu(i)->hide();
             tk::Help::instance().closeViewer();
+            // A loss of the keyboard counts once it has lasted a moment.
+            advance(400);
+            const int before = tenthsLeft();
             advance(3000);
 
             EXPECT_EQ(m.pnPause->visible(), timed);
@@ -118,6 +120,40 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
             EXPECT_TRUE(messages().empty());
             restart();
         }
+}
+
+TEST_F(CommandsGameTest, TheKeyboardGoingToAnotherGameWindowOrLeavingAClosedOneDoesNotPause) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool pauses;
+    } cases[] = {
+        {"to the About box within a moment",
+         [this] {
+             fmAbout->widget()->winId();
+             emit qApp->focusWindowChanged(fmMain->widget()->windowHandle());
+             emit qApp->focusWindowChanged(nullptr);
+             advance(200);
+             emit qApp->focusWindowChanged(fmAbout->widget()->windowHandle());
+         },
+         false},
+        {"from a window that closed",
+         [] {
+             fmAbout->widget()->winId();
+             emit qApp->focusWindowChanged(fmAbout->widget()->windowHandle());
+             emit qApp->focusWindowChanged(nullptr);
+         },
+         false},
+        {"to another program", [] { loseTheKeyboard(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram(game(true));
+        c.act();
+        advance(2000);
+        EXPECT_EQ(fmMain->pnPause->visible(), c.pauses);
+        restart();
+    }
 }
 
 TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/application.h"
 
+#include "toolkit/clock.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -108,6 +110,10 @@ struct Application::Impl {
     std::optional<bool> headless; // unset: headless on the offscreen platform
     ModalAnswerer modalAnswerer;
     MessageAnswerer messageAnswerer;
+    // The window that had the keyboard last, and the wait before a loss of
+    // it counts as one to another program.
+    QPointer<QWindow> lastFocus;
+    std::unique_ptr<Alarm> focusLost;
 };
 
 Application::Application() : impl_(std::make_unique<Impl>()) {}
@@ -147,17 +153,7 @@ Application& Application::instance() {
         }
         if (!icon.isNull())
             QApplication::setWindowIcon(icon);
-        // Qt calls the program inactive for a moment while the keyboard goes
-        // from one of its windows to another; only a loss that lasts until
-        // the events already queued are handled is one to another program.
-        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
-                         [](Qt::ApplicationState state) {
-                             if (state == Qt::ApplicationInactive)
-                                 QTimer::singleShot(0, qApp, [] {
-                                     if (!QApplication::activeWindow() && !QApplication::activePopupWidget())
-                                         instance().notifyDeactivated();
-                                 });
-                         });
+        app->watchFocus();
     }
     return *app;
 }
@@ -354,6 +350,29 @@ void Application::notifyDeactivated() {
     notifyAll(impl_->deactivateHandlers);
 }
 
+void Application::watchFocus() {
+    // The keyboard leaves the program for a moment while it goes from one of
+    // its windows to another (on Wayland for a round trip to the compositor),
+    // and when the window that had it closes. Only a window that is still
+    // shown and stays without the keyboard for a while has lost it to
+    // another program.
+    constexpr qint64 kFocusSettleMs = 300;
+    impl_->focusLost = std::make_unique<Alarm>([this] {
+        if (!QApplication::activeWindow() && !QApplication::activePopupWidget())
+            notifyDeactivated();
+    });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [this](QWindow* now) {
+        if (now) {
+            impl_->lastFocus = now;
+            impl_->focusLost->disarm();
+            return;
+        }
+        const QWindow* left = impl_->lastFocus;
+        if (left && left->isVisible() && !(left->windowStates() & Qt::WindowMinimized))
+            impl_->focusLost->arm(Clock::current().now() + kFocusSettleMs);
+    });
+}
+
 void Application::runModalLoop(const std::function<bool()>& done) {
     ModalScope scope;
     while (!done() && !impl_->terminating) {
@@ -416,6 +435,9 @@ void Application::reset() {
     impl_->headless.reset();
     impl_->modalAnswerer = nullptr;
     impl_->messageAnswerer = nullptr;
+    if (impl_->focusLost)
+        impl_->focusLost->disarm();
+    impl_->lastFocus = nullptr;
 }
 
 void Application::releaseLater(Form* form) {

@@ -137,6 +137,7 @@ private:
     Application();
     ~Application();
     void createOwnedForm(std::unique_ptr<Form> form, const QString& resource);
+    void watchFocus();
     void showBox(ShownMessage message);
     struct Impl;
     std::unique_ptr<Impl> impl_;
