@@ -3,23 +3,30 @@
 
 #include "toolkit/clock.h"
 #include "toolkit/control.h"
+#include "toolkit/controls_buttons.h"
 #include "toolkit/form.h"
+#include "toolkit/formstream.h"
 #include "toolkit/menu.h"
 #include "toolkit/paths.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -262,18 +269,55 @@ void Application::showBox(ShownMessage message) {
             impl_->messageAnswerer(message);
         return;
     }
-    static const std::map<MessageIcon, QMessageBox::Icon> icons = {
-        {MessageIcon::None, QMessageBox::NoIcon},
-        {MessageIcon::Information, QMessageBox::Information},
-        {MessageIcon::Warning, QMessageBox::Warning},
-        {MessageIcon::Error, QMessageBox::Critical},
-    };
     // The box belongs to the game's window it is shown from, else to the main window.
     Form* owner = Form::ofWindow(QApplication::activeWindow());
     if (!owner || !owner->widget()->isVisible())
         owner = impl_->mainForm;
     QWidget* parent = owner && owner->widget() && owner->widget()->isVisible() ? owner->widget() : nullptr;
-    QMessageBox box(icons.at(message.icon), message.caption, message.text, QMessageBox::Ok, parent);
+    showMessageBox(message, parent);
+}
+
+void Application::showMessageBox(const ShownMessage& message, QWidget* parent) {
+    // A box in the face of the game's own dialogs: their grey, the tick of
+    // their "OK" buttons, the text in the middle (Qt's own box keeps a column
+    // for an icon even without one, and draws a style's arrow on "OK").
+    QDialog box(parent);
+    box.setWindowTitle(message.caption);
+    box.setModal(true);
+    stream::Value face;
+    face.type = stream::ValueType::Ident;
+    face.text = QStringLiteral("clBtnFace");
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Window, Control::colorFromValue(QStringLiteral("Color"), face));
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    box.setPalette(palette);
+    auto* layout = new QVBoxLayout(&box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    static const std::map<MessageIcon, QStyle::StandardPixmap> icons = {
+        {MessageIcon::Information, QStyle::SP_MessageBoxInformation},
+        {MessageIcon::Warning, QStyle::SP_MessageBoxWarning},
+        {MessageIcon::Error, QStyle::SP_MessageBoxCritical},
+    };
+    if (auto it = icons.find(message.icon); it != icons.end()) {
+        auto* icon = new QLabel(&box);
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        icon->setPixmap(box.style()->standardIcon(it->second, nullptr, &box).pixmap(size, size));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* text = new QLabel(message.text, &box);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextFormat(Qt::PlainText);
+    row->addWidget(text, 1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setIcon(BitBtn::markIcon(BitBtn::Kind::Ok));
+    ok->setDefault(true);
+    ok->setMinimumWidth(75);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    box.setFixedSize(box.sizeHint());
     box.exec();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -139,6 +141,7 @@ private:
     void createOwnedForm(std::unique_ptr<Form> form, const QString& resource);
     void watchFocus();
     void showBox(ShownMessage message);
+    static void showMessageBox(const ShownMessage& message, QWidget* parent);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

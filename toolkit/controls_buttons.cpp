@@ -241,6 +241,12 @@ BitBtn::BitBtn() {
     pushButton()->setIconSize(QSize(kGlyphSize, kGlyphSize));
 }
 
+QIcon BitBtn::markIcon(Kind kind) {
+    QIcon icon(drawMark(kind, true));
+    icon.addPixmap(drawMark(kind, false), QIcon::Disabled);
+    return icon;
+}
+
 void BitBtn::setKind(Kind kind) {
     kind_ = kind;
     switch (kind) {
