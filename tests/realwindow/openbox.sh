@@ -144,8 +144,10 @@ rw_activate "$main"
 rw_until paused || fail "the question did not leave the game paused"
 ring() {
     rw_screenshot openbox-ring
+    # Each pixel's red, green and blue; the blue ones have 40 more of blue than of red.
     convert "$RW_OUT/openbox-ring.png" -crop "133x37+$((MX + 1 + 208 + 110))+$((MY + 1 + 148 + 136))" +repage \
-        -fx 'b - r > 0.15 ? 1 : 0' -format "%[fx:int(w*h*mean+0.5)]" info:
+        -depth 8 txt:- | sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
+        awk '$3 - $1 > 40 { n++ } END { print n + 0 }'
 }
 blue=0
 has_ring() {

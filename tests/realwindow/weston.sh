@@ -95,7 +95,8 @@ under() { windows | awk -F'|' -v t="$1" 'found { print $1; exit } $1 == t { foun
 # Each window's app id, and its parent as the game told the compositor
 # (Qt sends set_parent before the title of a window that has one).
 parent_of() {
-    awk '
+    # libwayland writes an object as interface@id, newer ones as interface#id.
+    sed 's/xdg_toplevel#/xdg_toplevel@/g' "$RW_OUT/game.log" | awk '
         match($0, /xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@[0-9]+\)/) {
             s = substr($0, RSTART, RLENGTH); gsub(/[^0-9@]/, " ", s); split(s, n, "@")
             child = n[2] + 0; parent[child] = n[3] + 0; next
@@ -105,7 +106,7 @@ parent_of() {
             t = s; sub(/^[^"]*"/, "", t); sub(/"\)$/, "", t)
             title[id + 0] = t
             if ((id + 0) in parent) { print t "|" title[parent[id + 0]]; delete parent[id + 0] }
-        }' "$RW_OUT/game.log" | grep "^$1|" | tail -n 1 | cut -d'|' -f2
+        }' | grep "^$1|" | tail -n 1 | cut -d'|' -f2
 }
 
 # shot NAME: a screenshot by weston's screenshooter.
