@@ -176,6 +176,51 @@ TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {
 
 // Not every keyboard has a Pause key: "Продолжить" takes the focus, so Enter
 // and Space resume.
+TEST_F(CommandsGameTest, AfterAMenuHasClosedEnterResumesThePauseItBegan) {
+    // Where the window system sends a key: the main window's own focus.
+    auto focus = [] {
+        QWidget* window = fmMain->widget();
+        return window->focusWidget() ? window->focusWidget() : window;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } opens[] = {
+        {"Alt+И", [&] { tktest::pressKey(0x418, Qt::AltModifier, focus()); }},
+        {"F10", [&] { tktest::pressKey(Qt::Key_F10, Qt::NoModifier, focus()); }},
+        {"the mouse",
+         [] {
+             QMenuBar* bar = fmMain->MainMenu->bar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+         }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QMenu*)> close;
+    } closes[] = {
+        {"Esc", [](QMenu* m) { tktest::pressKey(Qt::Key_Escape, Qt::NoModifier, m); }},
+        {"a click elsewhere",
+         [](QMenu* m) {
+             QTest::mouseClick(m, Qt::LeftButton, {}, m->rect().bottomRight() + QPoint(40, 40));
+         }},
+    };
+    for (const auto& open : opens)
+        for (const auto& close : closes) {
+            SCOPED_TRACE(std::string(open.name) + ", closed by " + close.name);
+            startProgram(game(true));
+            open.open();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(fmMain->pnPause->visible()) << "the menu paused the timed game";
+            close.close(menu);
+            tktest::pressKey(Qt::Key_Return, Qt::NoModifier, focus());
+            EXPECT_FALSE(fmMain->pnPause->visible()) << "Enter is \"Продолжить\"";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "not the menu again";
+            EXPECT_TRUE(controlsLive());
+            restart();
+        }
+}
+
 TEST_F(CommandsGameTest, TheKeyboardResumesAPause) {
     const struct {
         const char* how;
