@@ -6,6 +6,8 @@
 #include "toolkit/application.h"
 #include "toolkit/display.h"
 
+#include <QGuiApplication>
+
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
         app.setHeadless(false);
         app.applyLook();
         app.setTitle(QStringLiteral("Крушилон"));
+        // Docks and task switchers match the windows to the desktop entry by this.
+        QGuiApplication::setDesktopFileName(QStringLiteral("ru.wexmoor.krshln"));
         Randomize();
         return app.run(CreateForms);
     } catch (const std::exception& e) {

@@ -34,6 +34,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     // Too small a screen ends the program; the rest still runs while the
     // termination is pending, and the dialog below returns at once.
     if (tk::Screen::instance().width() < 800) {
+        m.hide(); // the refusal comes alone, not over an empty window too large for the screen
         app.showMessage(QStringLiteral("Вы не сможете играть при разрешении, меньшем, чем 800x600"));
         EndProgram(EXIT_FAILURE);
     }

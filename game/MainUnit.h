@@ -67,6 +67,7 @@ public:
     void N2Click(tk::Component* Sender) override;
     void N4Click(tk::Component* Sender) override;
     void ApplicationEvents1Minimize(tk::Component* Sender) override;
+    void ApplicationEvents1Deactivate(tk::Component* Sender) override;
     void imFieldClick(tk::Component* Sender) override;
     void FormCloseQuery(tk::Component* Sender, bool& CanClose) override;
 

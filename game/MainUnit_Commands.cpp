@@ -66,6 +66,12 @@ void TfmMain::ApplicationEvents1Minimize(tk::Component*) {
         btPause->click();
 }
 
+// Another program took the keyboard: a timed game waits, as when minimized.
+void TfmMain::ApplicationEvents1Deactivate(tk::Component*) {
+    if (lbTime->visible())
+        btPause->click();
+}
+
 // The field, the win banner and the clock. The box does not pause: the clock
 // and the hero's timers run on behind it.
 void TfmMain::imFieldClick(tk::Component*) {

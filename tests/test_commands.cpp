@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <memory>
@@ -271,7 +273,7 @@ QStringList texts(const QList<QAction*>& actions) {
 TEST_F(CommandTest, TheMenuBarShowsOnlyVisibleItems) {
     QMenuBar* bar = main->menu()->bar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(texts(bar->actions()), (QStringList{"Игра", "Справка"}));
+    EXPECT_EQ(texts(bar->actions()), (QStringList{"&Игра", "&Справка"}));
     QMenu* game = bar->actions()[0]->menu();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(texts(game->actions()), (QStringList{"Новая\tF2", "|", "Выход"}));
@@ -279,7 +281,8 @@ TEST_F(CommandTest, TheMenuBarShowsOnlyVisibleItems) {
     main->menuItem("mmExit").setVisible(false);
     main->menuItem("mmBTLeft").setVisible(true);
     EXPECT_EQ(texts(game->actions()), (QStringList{"Новая\tF2", "|"}));
-    EXPECT_EQ(texts(bar->actions()), (QStringList{"Игра", "Справка", "MainLeft"}));
+    // The menus' first letters are their access keys, underlined while Alt is held.
+    EXPECT_EQ(texts(bar->actions()), (QStringList{"&Игра", "&Справка", "MainLeft"}));
 }
 
 TEST_F(CommandTest, OpeningAMenuClicksItsItemAndChoosingAnItemClicksIt) {
@@ -301,26 +304,82 @@ TEST_F(CommandTest, F10OpensTheFirstMenuWhichClicksIt) {
     EXPECT_EQ(pressOnMain(Qt::Key_F10), Clicks{});
 }
 
-TEST_F(CommandTest, TheMenuBarKeepsTheArrowsWhileItNavigatesAndGivesThemBackAfter) {
+// A key as a keyboard sends it: `scanCode` is the key's place (xkb numbering),
+// `text` what the layout in use makes of it.
+void pressPhysical(int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode, const QString& text,
+                   QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, scanCode, 0, 0, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, scanCode, 0, 0, text);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(CommandTest, HoweverAMenuOpensAndClosesTheNextKeyIsTheGamesAgain) {
     QCoreApplication::processEvents();
     delete sink; // the game's window has nothing else that takes the keyboard
     sink = nullptr;
     QMenuBar* bar = main->menu()->bar();
-    pressKey(Qt::Key_F10);
     QMenu* game = bar->actions()[0]->menu();
-    ASSERT_TRUE(game->isVisible());
-    pressKey(Qt::Key_Escape, Qt::NoModifier, game); // closes the menu, the bar stays highlighted
-    ASSERT_NE(bar->activeAction(), nullptr);
-    main->clicks.clear();
-    pressKey(Qt::Key_Left);
-    EXPECT_EQ(main->clicks, Clicks{});
-    if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-        pressKey(Qt::Key_Escape, Qt::NoModifier, open);
-    pressKey(Qt::Key_Escape); // leaves the bar
-    ASSERT_EQ(bar->activeAction(), nullptr);
-    main->clicks.clear();
-    pressKey(Qt::Key_Left);
-    EXPECT_EQ(main->clicks, Clicks{"mmBTLeft"});
+    QMenu* help = bar->actions()[1]->menu();
+    // Where the window system sends a key: the main window's own focus. (Qt's
+    // focus widget may still be a menu that has just closed.)
+    QWidget* window = main->widget();
+    auto focus = [window] { return window->focusWidget() ? window->focusWidget() : window; };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QMenu* menu;
+    } opens[] = {
+        {"Alt+И", [&] { pressKey(0x418, Qt::AltModifier, focus()); }, game},
+        {"Alt+B, a Latin layout", [&] { pressPhysical(Qt::Key_B, Qt::AltModifier, 56, "b", focus()); }, game},
+        {"Alt+C, a Latin layout", [&] { pressPhysical(Qt::Key_C, Qt::AltModifier, 54, "c", focus()); }, help},
+        {"F10", [&] { pressKey(Qt::Key_F10, Qt::NoModifier, focus()); }, game},
+        {"the mouse",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center()); },
+         help},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QMenu*)> close;
+    } closes[] = {
+        {"Esc", [](QMenu* m) { pressKey(Qt::Key_Escape, Qt::NoModifier, m); }},
+        {"a click elsewhere",
+         [](QMenu* m) {
+             QTest::mouseClick(m, Qt::LeftButton, {}, m->rect().bottomRight() + QPoint(40, 40));
+         }},
+        {"choosing an item",
+         [](QMenu* m) {
+             pressKey(Qt::Key_Down, Qt::NoModifier, m);
+             pressKey(Qt::Key_Return, Qt::NoModifier, m);
+         }},
+    };
+    for (const auto& open : opens)
+        for (const auto& close : closes) {
+            SCOPED_TRACE(std::string(open.name) + ", closed by " + close.name);
+            open.open();
+            ASSERT_TRUE(open.menu->isVisible());
+            ASSERT_EQ(QApplication::activePopupWidget(), open.menu);
+            close.close(open.menu);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(bar->activeAction(), nullptr) << "the bar highlights nothing";
+            main->clicks.clear();
+            pressKey(Qt::Key_Left, Qt::NoModifier, focus());
+            EXPECT_EQ(main->clicks, Clicks{"mmBTLeft"});
+        }
+}
+
+TEST_F(CommandTest, AltMakesTheBarUnderlineItsAccessLetters) {
+    QMenuBar* bar = main->menu()->bar();
+    auto underlined = [&] {
+        return bar->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, bar) != 0;
+    };
+    EXPECT_FALSE(underlined());
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(sink, &alt);
+    EXPECT_TRUE(underlined());
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(sink, &up);
+    EXPECT_FALSE(underlined());
 }
 
 TEST_F(CommandTest, TheCheckMarkFollowsTheItemNotQt) {

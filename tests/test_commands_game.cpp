@@ -10,6 +10,8 @@
 #include "toolkit/help.h"
 #include "toolkit/menu.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -33,6 +35,14 @@ QMenu* barMenu(int n) {
 
 const QString kHint = QStringLiteral("Управление - клавиши со стрелками и пробел");
 
+// What the window system reports when the player clicks another program's
+// window: the main window loses the keyboard, and no window of the game gets it.
+void loseTheKeyboard() {
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    emit qApp->focusWindowChanged(fmMain->widget()->windowHandle());
+    emit qApp->focusWindowChanged(nullptr);
+}
+
 } // namespace
 
 class CommandsGameTest : public GameTest {};
@@ -49,6 +59,13 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
         {"the menu bar opened by the keyboard", [] { tktest::pressKey(Qt::Key_F10); }},
         {"F1", [] { tktest::pressKey(Qt::Key_F1); }},
         {"minimizing", [] { fmMain->widget()->showMinimized(); }},
+        {"P", [] { tktest::pressKey(Qt::Key_P); }},
+        {"P with a Russian layout",
+         [] {
+             QKeyEvent p(QEvent::KeyPress, 0x417, Qt::NoModifier, 33, 0, 0, QStringLiteral("з"));
+             QApplication::sendEvent(tktest::keyTarget(), &p);
+         }},
+        {"another program taking the keyboard", [] { loseTheKeyboard(); }},
     };
     for (bool timed : {true, false})
         for (const auto& way : ways) {
@@ -56,13 +73,15 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
             startProgram(game(timed));
             TfmMain& m = *fmMain;
             advance(1000);
-            const int before = tenthsLeft();
 
             way.act();
             for (int i = 0; i < 3; ++i)
                 if (barMenu(i)->isVisible())
                     barMenu(i)->hide();
             tk::Help::instance().closeViewer();
+            // A loss of the keyboard counts once it has lasted a moment.
+            advance(400);
+            const int before = tenthsLeft();
             advance(3000);
 
             EXPECT_EQ(m.pnPause->visible(), timed);
@@ -89,6 +108,40 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
         }
 }
 
+TEST_F(CommandsGameTest, TheKeyboardGoingToAnotherGameWindowOrLeavingAClosedOneDoesNotPause) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool pauses;
+    } cases[] = {
+        {"to the About box within a moment",
+         [this] {
+             fmAbout->widget()->winId();
+             emit qApp->focusWindowChanged(fmMain->widget()->windowHandle());
+             emit qApp->focusWindowChanged(nullptr);
+             advance(200);
+             emit qApp->focusWindowChanged(fmAbout->widget()->windowHandle());
+         },
+         false},
+        {"from a window that closed",
+         [] {
+             fmAbout->widget()->winId();
+             emit qApp->focusWindowChanged(fmAbout->widget()->windowHandle());
+             emit qApp->focusWindowChanged(nullptr);
+         },
+         false},
+        {"to another program", [] { loseTheKeyboard(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram(game(true));
+        c.act();
+        advance(2000);
+        EXPECT_EQ(fmMain->pnPause->visible(), c.pauses);
+        restart();
+    }
+}
+
 TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {
     startProgram(game(true));
     TfmMain& m = *fmMain;
@@ -109,6 +162,51 @@ TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {
 
 // Not every keyboard has a Pause key: "Продолжить" takes the focus, so Enter
 // and Space resume.
+TEST_F(CommandsGameTest, AfterAMenuHasClosedEnterResumesThePauseItBegan) {
+    // Where the window system sends a key: the main window's own focus.
+    auto focus = [] {
+        QWidget* window = fmMain->widget();
+        return window->focusWidget() ? window->focusWidget() : window;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } opens[] = {
+        {"Alt+И", [&] { tktest::pressKey(0x418, Qt::AltModifier, focus()); }},
+        {"F10", [&] { tktest::pressKey(Qt::Key_F10, Qt::NoModifier, focus()); }},
+        {"the mouse",
+         [] {
+             QMenuBar* bar = fmMain->MainMenu->bar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+         }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QMenu*)> close;
+    } closes[] = {
+        {"Esc", [](QMenu* m) { tktest::pressKey(Qt::Key_Escape, Qt::NoModifier, m); }},
+        {"a click elsewhere",
+         [](QMenu* m) {
+             QTest::mouseClick(m, Qt::LeftButton, {}, m->rect().bottomRight() + QPoint(40, 40));
+         }},
+    };
+    for (const auto& open : opens)
+        for (const auto& close : closes) {
+            SCOPED_TRACE(std::string(open.name) + ", closed by " + close.name);
+            startProgram(game(true));
+            open.open();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(fmMain->pnPause->visible()) << "the menu paused the timed game";
+            close.close(menu);
+            tktest::pressKey(Qt::Key_Return, Qt::NoModifier, focus());
+            EXPECT_FALSE(fmMain->pnPause->visible()) << "Enter is \"Продолжить\"";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "not the menu again";
+            EXPECT_TRUE(actionKeysLive());
+            restart();
+        }
+}
+
 TEST_F(CommandsGameTest, TheKeyboardResumesAPause) {
     const struct {
         const char* how;

@@ -236,6 +236,13 @@ TEST_F(DesktopTest, SeparatorsDrawNoTextAndAltOpensAMenuByItsFirstLetter) {
     EXPECT_FALSE(menu.openByAccessKey(QChar(u'И'))) << "a hidden menu has no key";
 }
 
+TEST_F(DesktopTest, TheWindowIconCarriesEverySizeTheDesktopIconsAreDrawnIn) {
+    tk::Application::instance();
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+}
+
 TEST_F(DesktopTest, WindowsNeverStartAboveOrLeftOfTheScreen) {
     tk::Screen::instance().overrideSize(800, 400);
     tk::Form form;

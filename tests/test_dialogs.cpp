@@ -49,8 +49,8 @@ const std::vector<FormCase>& formCases() {
          tk::FormPosition::MainFormCenter, false},
         {"TFMABOUT", maker<TfmAbout>(), "О программе", tk::BorderStyle::ToolWindow,
          tk::FormPosition::ScreenCenter, true},
-        {"TFMPICTURA", maker<TfmPictura>(), nullptr, tk::BorderStyle::None, tk::FormPosition::MainFormCenter,
-         false},
+        {"TFMPICTURA", maker<TfmPictura>(), "Брумзик - вид спереди и сбоку", tk::BorderStyle::None,
+         tk::FormPosition::MainFormCenter, false},
     };
     return cases;
 }

@@ -268,7 +268,8 @@ TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
     } keys[] = {{fmMain->mmBTLeft, Qt::Key_Left},  {fmMain->mmBTRight, Qt::Key_Right},
                 {fmMain->mmUp, Qt::Key_Up},        {fmMain->mmDown, Qt::Key_Down},
                 {fmMain->mmPickUp, Qt::Key_Space}, {fmMain->mmPause, Qt::Key_Pause},
-                {fmMain->mmNewGame, Qt::Key_F2},   {fmMain->N2, Qt::Key_F1}};
+                {fmMain->mmPauseP, Qt::Key_P},     {fmMain->mmNewGame, Qt::Key_F2},
+                {fmMain->N2, Qt::Key_F1}};
     for (const auto& k : keys)
         EXPECT_EQ(k.item->shortCut(), tk::virtualKeyOf(k.qtKey)) << k.item->name().toStdString();
 
@@ -415,6 +416,7 @@ TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
         {m.mmEnabler, "mmEnabler", nullptr, false, true},
         {m.mmTime, "mmTime", nullptr, false, false},
         {m.mmPause, "mmPause", nullptr, false, false},
+        {m.mmPauseP, "mmPauseP", nullptr, false, false}, // P pauses too: not every keyboard has Pause
     };
     for (const auto& i : items) {
         SCOPED_TRACE(i.item->name().toStdString());
@@ -423,7 +425,7 @@ TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
         EXPECT_EQ(i.item->visible(), i.visible);
         EXPECT_EQ(i.item->checked(), i.checked);
     }
-    EXPECT_EQ(m.MainMenu->items().size(), 13u);
+    EXPECT_EQ(m.MainMenu->items().size(), 14u);
 
     // Only the clock runs after the first dialog chose a timed game (each
     // action's own tests time its ticks).

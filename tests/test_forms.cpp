@@ -84,17 +84,35 @@ TEST_F(FormTest, BorderStyleAndIconsMakeTheWindowFrame) {
     struct Case {
         const char* style;
         QStringList icons;
+        bool main;
         Qt::WindowType type;
         bool close, minimize, maximize, fixed;
     };
+    // Every window but the main one is of the dialog type, as the window
+    // manager should frame it, with no minimize or maximize box.
     const Case cases[] = {
-        {"bsSingle", {"biSystemMenu", "biMinimize"}, Qt::Window, true, true, false, true}, // the main window
-        {"bsDialog", {}, Qt::Dialog, false, false, false, true}, // the confirmations
-        {"bsDialog", {"biSystemMenu"}, Qt::Dialog, true, false, false, true},
-        {"bsToolWindow", {"biSystemMenu"}, Qt::Tool, true, false, false, true}, // the About box
-        {"bsSizeable", {"biSystemMenu", "biMinimize", "biMaximize"}, Qt::Window, true, true, true, false},
+        {"bsSingle", {"biSystemMenu", "biMinimize"}, true, Qt::Window, true, true, false, true}, // the main
+                                                                                                 // window
+        {"bsSingle", {"biSystemMenu"}, false, Qt::Dialog, true, false, false, true}, // the difficulty dialog
+        {"bsDialog", {}, false, Qt::Dialog, false, false, false, true},              // the confirmations
+        {"bsDialog", {"biSystemMenu"}, false, Qt::Dialog, true, false, false, true},
+        {"bsToolWindow", {"biSystemMenu"}, false, Qt::Dialog, true, false, false, true}, // the About box
+        {"bsNone", {}, false, Qt::Dialog, false, false, false, true},                    // the picture window
+        {"bsSizeable",
+         {"biSystemMenu", "biMinimize", "biMaximize"},
+         true,
+         Qt::Window,
+         true,
+         true,
+         true,
+         false},
     };
     for (const Case& c : cases) {
+        std::unique_ptr<Dialog> main;
+        if (!c.main) {
+            main = std::make_unique<Dialog>();
+            tk::Application::instance().setMainForm(main.get());
+        }
         Dialog d({ident("BorderStyle", c.style), set("BorderIcons", c.icons), prop("ClientWidth", 100),
                   prop("ClientHeight", 50)});
         const Qt::WindowFlags f = d.widget()->windowFlags();
@@ -104,6 +122,7 @@ TEST_F(FormTest, BorderStyleAndIconsMakeTheWindowFrame) {
         EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), c.minimize) << what;
         EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), c.maximize) << what;
         EXPECT_EQ(d.widget()->minimumSize() == d.widget()->maximumSize(), c.fixed) << what;
+        tk::Application::instance().setMainForm(nullptr);
     }
     Dialog frameless({ident("BorderStyle", "bsNone")}); // the picture window
     EXPECT_TRUE(frameless.widget()->windowFlags() & Qt::FramelessWindowHint);

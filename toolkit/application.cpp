@@ -1,23 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/application.h"
 
+#include "toolkit/clock.h"
 #include "toolkit/control.h"
+#include "toolkit/controls_buttons.h"
 #include "toolkit/form.h"
+#include "toolkit/formstream.h"
 #include "toolkit/gamepad.h"
+#include "toolkit/menu.h"
 #include "toolkit/paths.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
-#include <QMessageBox>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -76,6 +87,14 @@ public:
             return style ? style->baseStyle()->standardIcon(icon) : QIcon();
         }));
     }
+    // The menu bar underlines its access letters while Alt is held, as the
+    // desktop's own programs do.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_UnderlineShortcut && qobject_cast<const QMenuBar*>(widget))
+            return menuAccessKeysShown() ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 
 } // namespace
@@ -92,13 +111,17 @@ struct Application::Impl {
     std::vector<std::unique_ptr<Form>> released;
     bool releaseQueued = false;
     std::vector<ShownMessage> messages;
-    std::map<int, std::function<void()>> minimizeHandlers;
+    std::map<int, std::function<void()>> minimizeHandlers, deactivateHandlers;
     int nextSubscription = 0;
     int modalDepth = 0;
     std::vector<QEventLoop*> loops;
     std::optional<bool> headless; // unset: headless on the offscreen platform
     ModalAnswerer modalAnswerer;
     MessageAnswerer messageAnswerer;
+    // The window that had the keyboard last, and the wait before a loss of
+    // it counts as one to another program.
+    QPointer<QWindow> lastFocus;
+    std::unique_ptr<Alarm> focusLost;
 };
 
 Application::Application() : impl_(std::make_unique<Impl>()) {}
@@ -133,8 +156,16 @@ void Application::applyLook() {
                 break;
             icon.addPixmap(QPixmap::fromImage(image));
         } while (reader.jumpToNextImage());
+        // The desktop's icons, each size drawn for itself, where the program
+        // carries them; read when a window first needs them.
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString file = QStringLiteral(":/icons/%1x%1/apps/krshln.png").arg(size);
+            if (QFile::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
         if (!icon.isNull())
             QApplication::setWindowIcon(icon);
+        watchFocus();
     }
 }
 
@@ -253,16 +284,55 @@ void Application::showBox(ShownMessage message) {
             impl_->messageAnswerer(message);
         return;
     }
-    static const std::map<MessageIcon, QMessageBox::Icon> icons = {
-        {MessageIcon::None, QMessageBox::NoIcon},
-        {MessageIcon::Information, QMessageBox::Information},
-        {MessageIcon::Warning, QMessageBox::Warning},
-        {MessageIcon::Error, QMessageBox::Critical},
+    // The box belongs to the game's window it is shown from, else to the main window.
+    Form* owner = Form::ofWindow(QApplication::activeWindow());
+    if (!owner || !owner->widget()->isVisible())
+        owner = impl_->mainForm;
+    QWidget* parent = owner && owner->widget() && owner->widget()->isVisible() ? owner->widget() : nullptr;
+    showMessageBox(message, parent);
+}
+
+void Application::showMessageBox(const ShownMessage& message, QWidget* parent) {
+    // A box in the face of the game's own dialogs: their grey, the tick of
+    // their "OK" buttons, the text in the middle (Qt's own box keeps a column
+    // for an icon even without one, and draws a style's arrow on "OK").
+    QDialog box(parent);
+    box.setWindowTitle(message.caption);
+    box.setModal(true);
+    stream::Value face;
+    face.type = stream::ValueType::Ident;
+    face.text = QStringLiteral("clBtnFace");
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Window, Control::colorFromValue(QStringLiteral("Color"), face));
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    box.setPalette(palette);
+    auto* layout = new QVBoxLayout(&box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    static const std::map<MessageIcon, QStyle::StandardPixmap> icons = {
+        {MessageIcon::Information, QStyle::SP_MessageBoxInformation},
+        {MessageIcon::Warning, QStyle::SP_MessageBoxWarning},
+        {MessageIcon::Error, QStyle::SP_MessageBoxCritical},
     };
-    QWidget* parent = impl_->mainForm && impl_->mainForm->widget() && impl_->mainForm->widget()->isVisible()
-                          ? impl_->mainForm->widget()
-                          : nullptr;
-    QMessageBox box(icons.at(message.icon), message.caption, message.text, QMessageBox::Ok, parent);
+    if (auto it = icons.find(message.icon); it != icons.end()) {
+        auto* icon = new QLabel(&box);
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        icon->setPixmap(box.style()->standardIcon(it->second, nullptr, &box).pixmap(size, size));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* text = new QLabel(message.text, &box);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextFormat(Qt::PlainText);
+    row->addWidget(text, 1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setIcon(BitBtn::markIcon(BitBtn::Kind::Ok));
+    ok->setDefault(true);
+    ok->setMinimumWidth(75);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    box.setFixedSize(box.sizeHint());
     box.exec();
 }
 
@@ -298,24 +368,68 @@ QString Application::exeDir() const {
     return gameFilesDir();
 }
 
+namespace {
+
+Application::Subscription subscribe(std::map<int, std::function<void()>>& handlers, int& next,
+                                    std::function<void()> handler) {
+    const int id = next++;
+    handlers[id] = std::move(handler);
+    return Application::Subscription(nullptr, [&handlers, id](void*) { handlers.erase(id); });
+}
+
+// Each handler through the guard; one may remove another.
+void notifyAll(std::map<int, std::function<void()>>& handlers) {
+    std::vector<int> ids;
+    for (const auto& [id, handler] : handlers)
+        ids.push_back(id);
+    for (int id : ids) {
+        auto it = handlers.find(id);
+        if (it != handlers.end()) {
+            auto handler = it->second;
+            Application::instance().guard(handler);
+        }
+    }
+}
+
+} // namespace
+
 Application::Subscription Application::onMinimize(std::function<void()> handler) {
-    const int id = impl_->nextSubscription++;
-    impl_->minimizeHandlers[id] = std::move(handler);
-    Impl* impl = impl_.get();
-    return Subscription(nullptr, [impl, id](void*) { impl->minimizeHandlers.erase(id); });
+    return subscribe(impl_->minimizeHandlers, impl_->nextSubscription, std::move(handler));
 }
 
 void Application::notifyMinimized() {
-    std::vector<int> ids;
-    for (const auto& [id, handler] : impl_->minimizeHandlers)
-        ids.push_back(id);
-    for (int id : ids) {
-        auto it = impl_->minimizeHandlers.find(id);
-        if (it != impl_->minimizeHandlers.end()) {
-            auto handler = it->second;
-            guard(handler);
+    notifyAll(impl_->minimizeHandlers);
+}
+
+Application::Subscription Application::onDeactivate(std::function<void()> handler) {
+    return subscribe(impl_->deactivateHandlers, impl_->nextSubscription, std::move(handler));
+}
+
+void Application::notifyDeactivated() {
+    notifyAll(impl_->deactivateHandlers);
+}
+
+void Application::watchFocus() {
+    // The keyboard leaves the program for a moment while it goes from one of
+    // its windows to another (on Wayland for a round trip to the compositor),
+    // and when the window that had it closes. Only a window that is still
+    // shown and stays without the keyboard for a while has lost it to
+    // another program.
+    constexpr qint64 kFocusSettleMs = 300;
+    impl_->focusLost = std::make_unique<Alarm>([this] {
+        if (!QApplication::activeWindow() && !QApplication::activePopupWidget())
+            notifyDeactivated();
+    });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [this](QWindow* now) {
+        if (now) {
+            impl_->lastFocus = now;
+            impl_->focusLost->disarm();
+            return;
         }
-    }
+        const QWindow* left = impl_->lastFocus;
+        if (left && left->isVisible() && !(left->windowStates() & Qt::WindowMinimized))
+            impl_->focusLost->arm(Clock::current().now() + kFocusSettleMs);
+    });
 }
 
 void Application::runModalLoop(const std::function<bool()>& done) {
@@ -380,6 +494,9 @@ void Application::reset() {
     impl_->headless.reset();
     impl_->modalAnswerer = nullptr;
     impl_->messageAnswerer = nullptr;
+    if (impl_->focusLost)
+        impl_->focusLost->disarm();
+    impl_->lastFocus = nullptr;
 }
 
 void Application::releaseLater(Form* form) {
@@ -413,6 +530,12 @@ void ApplicationEvents::setProperty(const QString& path, const stream::Value& va
         minimize_ = Application::instance().onMinimize([this] {
             if (onMinimize)
                 onMinimize(this);
+        });
+    } else if (path == QLatin1String("OnDeactivate")) {
+        onDeactivate = handlerFor(value);
+        deactivate_ = Application::instance().onDeactivate([this] {
+            if (onDeactivate)
+                onDeactivate(this);
         });
     } else if (path == QLatin1String("Left") || path == QLatin1String("Top") ||
                path == QLatin1String("Tag")) {

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -102,6 +104,10 @@ public:
     [[nodiscard]] Subscription onMinimize(std::function<void()> handler);
     // The main window was minimized by the player or the window system.
     void notifyMinimized();
+    // TApplicationEvents.OnDeactivate: the program lost the keyboard to
+    // another one (none of its windows is active any more).
+    [[nodiscard]] Subscription onDeactivate(std::function<void()> handler);
+    void notifyDeactivated();
 
     // Modal windows nest; the main window is blocked while any is up.
     int modalDepth() const;
@@ -142,7 +148,9 @@ private:
     Application();
     ~Application();
     void createOwnedForm(std::unique_ptr<Form> form, const QString& resource);
+    void watchFocus();
     void showBox(ShownMessage message);
+    static void showMessageBox(const ShownMessage& message, QWidget* parent);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -150,11 +158,11 @@ private:
 // "TApplicationEvents": the application's events for a form's stream.
 class ApplicationEvents : public Component {
 public:
-    Handler onMinimize;
+    Handler onMinimize, onDeactivate;
     void setProperty(const QString& path, const stream::Value& value) override;
 
 private:
-    Application::Subscription minimize_;
+    Application::Subscription minimize_, deactivate_;
 };
 
 // The text an error box shows: the message with a full stop added when missing.

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <vector>
@@ -152,11 +153,26 @@ private:
     CheckBox* owner_;
 };
 
+// A push button that draws its focus ring whenever it has the keyboard, not
+// only once the keyboard has moved the focus in its window (Qt's rule): the
+// pause panel's button has the focus from the start, and Enter presses it.
+class PushWidget : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QPushButton::initStyleOption(option);
+        if (hasFocus())
+            option->state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    }
+};
+
 } // namespace
 
 // --- Button
 
-Button::Button() : Button(new QPushButton) {}
+Button::Button() : Button(new PushWidget) {}
 
 Button::Button(QPushButton* widget) : Control(widget) {
     widget->setAutoDefault(false);
@@ -223,6 +239,12 @@ void Button::setProperty(const QString& path, const stream::Value& value) {
 
 BitBtn::BitBtn() {
     pushButton()->setIconSize(QSize(kGlyphSize, kGlyphSize));
+}
+
+QIcon BitBtn::markIcon(Kind kind) {
+    QIcon icon(drawMark(kind, true));
+    icon.addPixmap(drawMark(kind, false), QIcon::Disabled);
+    return icon;
 }
 
 void BitBtn::setKind(Kind kind) {

@@ -63,6 +63,8 @@ public:
 
     BitBtn();
 
+    // The mark a button of that kind shows: a green tick or a red cross.
+    static QIcon markIcon(Kind kind);
     Kind kind() const { return kind_; }
     // Yes and Ok give a green check, mrYes/mrOk and Default; No and Cancel a
     // red cross, mrNo/mrCancel and Cancel.

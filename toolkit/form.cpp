@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QResource>
+#include <QWindow>
 
 #include <map>
 
@@ -68,6 +69,8 @@ struct Form::Impl {
     BorderStyle borderStyle = BorderStyle::Sizeable;
     FormPosition position = FormPosition::Designed;
     bool stayOnTop = false;
+    // Above the window it was asked from, when that one stays on top.
+    bool ownerOnTop = false;
     bool systemMenu = true, minimizeBox = true, maximizeBox = true;
     QString menuName, activeControl;
     MainMenu* menu = nullptr;
@@ -205,6 +208,7 @@ void Form::show() {
     }
     if (onShow)
         onShow(this);
+    takeOwner();
     placeOnShow();
     Control::setVisible(true);
     bringToFront();
@@ -493,23 +497,18 @@ void Form::setStayOnTop(bool onTop) {
     applyWindowFlags();
 }
 
+bool Form::dialogType() const {
+    // Every window but the main one is asked from another and belongs to it,
+    // whatever its frame: a window manager then gives it a dialog's frame
+    // and keeps it above its owner. A tool window's type would be a palette's.
+    const Form* main = Application::instance().mainForm();
+    return (main && main != this) || impl_->borderStyle == BorderStyle::Dialog;
+}
+
 void Form::applyWindowFlags() {
-    Qt::WindowFlags flags = Qt::Window;
-    switch (impl_->borderStyle) {
-    case BorderStyle::None:
-        flags = Qt::Window | Qt::FramelessWindowHint;
-        break;
-    case BorderStyle::Dialog:
-        flags = Qt::Dialog;
-        break;
-    case BorderStyle::ToolWindow:
-    case BorderStyle::SizeToolWin:
-        flags = Qt::Tool;
-        break;
-    case BorderStyle::Single:
-    case BorderStyle::Sizeable:
-        break;
-    }
+    Qt::WindowFlags flags = dialogType() ? Qt::Dialog : Qt::Window;
+    if (impl_->borderStyle == BorderStyle::None)
+        flags |= Qt::FramelessWindowHint;
     if (impl_->borderStyle != BorderStyle::None) {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (impl_->systemMenu)
@@ -522,13 +521,36 @@ void Form::applyWindowFlags() {
         if (boxes && impl_->systemMenu && impl_->maximizeBox && impl_->borderStyle == BorderStyle::Sizeable)
             flags |= Qt::WindowMaximizeButtonHint;
     }
-    if (impl_->stayOnTop)
+    if (impl_->stayOnTop || impl_->ownerOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     // Changing the flags hides a window; put it back as it was.
     const bool shown = impl_->window->isVisible();
     impl_->window->setWindowFlags(flags);
     if (shown)
         impl_->window->show();
+}
+
+void Form::takeOwner() {
+    // The window the form is asked from: the game's window that has the
+    // focus, else the main window. A window manager keeps the form above it
+    // and places it near it; on Wayland it is its child surface.
+    Form* main = Application::instance().mainForm();
+    if ((impl_->window->windowType() == Qt::Dialog) != dialogType())
+        applyWindowFlags(); // the main form was chosen after this one was made
+    if (this == main)
+        return;
+    Form* owner = Form::ofWindow(QApplication::activeWindow());
+    if (!owner || owner == this || !owner->visible())
+        owner = main && main->visible() ? main : nullptr;
+    const bool ownerOnTop = owner && (owner->impl_->stayOnTop || owner->impl_->ownerOnTop);
+    if (ownerOnTop != impl_->ownerOnTop) {
+        impl_->ownerOnTop = ownerOnTop;
+        applyWindowFlags();
+    }
+    impl_->window->winId();
+    if (owner)
+        owner->impl_->window->winId();
+    impl_->window->windowHandle()->setTransientParent(owner ? owner->impl_->window->windowHandle() : nullptr);
 }
 
 void Form::placeOnShow() {
@@ -543,10 +565,13 @@ void Form::placeOnShow() {
     case FormPosition::MainFormCenter:
     case FormPosition::OwnerFormCenter:
         if (main && main != this) {
-            originX = main->left();
-            originY = main->top();
-            centerOnW = main->width();
-            centerOnH = main->height();
+            // Over the main window's client area: its frame, too, is known only
+            // once it has been shown under a window manager.
+            const QRect over = main->impl_->window->geometry();
+            originX = over.x();
+            originY = over.y();
+            centerOnW = over.width();
+            centerOnH = over.height();
         } else {
             centerOnW = Screen::instance().width();
             centerOnH = Screen::instance().height();
@@ -556,8 +581,16 @@ void Form::placeOnShow() {
     case FormPosition::Default:
         return;
     }
-    impl_->window->move(Screen::instance().reachable(
-        {originX + (centerOnW - width()) / 2, originY + (centerOnH - height()) / 2}));
+    // Centred by the client area, which is all that is known of a window
+    // before its first showing, and placed by it: a window manager adds its
+    // frame around it, and the window comes back to the same place each time.
+    // (Qt's move() adds the frame it has learnt once more at every showing.)
+    // Its frame, as far as it is known by now, stays on the screen.
+    const QSize size = impl_->window->size();
+    const QPoint frame = impl_->window->geometry().topLeft() - frameOf(impl_->window).topLeft();
+    const QPoint at = Screen::instance().reachable(
+        QPoint(originX + (centerOnW - size.width()) / 2, originY + (centerOnH - size.height()) / 2) - frame);
+    impl_->window->setGeometry(QRect(at + frame, size));
 }
 
 MainMenu* Form::menu() const {

@@ -134,6 +134,8 @@ private:
     bool closeQuery();
     void runModal();
     void endModal();
+    bool dialogType() const;
+    void takeOwner();
     void placeOnShow();
     void applyWindowFlags();
     void layoutClient();

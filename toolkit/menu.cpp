@@ -156,10 +156,17 @@ void MenuItem::updateAction() {
     QString text = caption_;
     if (const QString key = shortCutText(shortCut_); !key.isEmpty())
         text += QLatin1Char('\t') + key;
-    if (popup_)
-        popup_->setTitle(caption_);
-    else
+    if (popup_) {
+        // A menu of the bar underlines its first letter, the key that opens it
+        // with Alt; a '&' of the caption itself stays a '&'.
+        QString title = caption_;
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        if (!parentItem_ && !title.isEmpty())
+            title.prepend(QLatin1Char('&'));
+        popup_->setTitle(title);
+    } else {
         a->setText(isSeparator() ? QString() : text); // a style may draw a separator's text
+    }
     a->setSeparator(isSeparator());
     a->setCheckable(checked_ || autoCheck_);
     a->setChecked(checked_);
@@ -296,7 +303,8 @@ void MainMenu::rebuildNow() {
     // Actions are only removed and added again, never deleted here, so a
     // handler may change the menu while one of its popups is open.
     std::function<void(MenuItem*)> fill = [&](MenuItem* item) {
-        item->action(); // an item with children gets its popup here
+        item->action();       // an item with children gets its popup here
+        item->updateAction(); // whether it is a menu of the bar is known by now
         if (item->popup_) {
             item->popup_->clear();
             for (MenuItem* child : item->items_) {
@@ -345,6 +353,32 @@ namespace {
 
 constexpr int kF10 = 121;
 
+// The keys of the letters as X11 and Wayland number them (xkb key codes), with
+// the Latin letter and the Russian letter each carries on a standard keyboard:
+// the key a letter is typed with whatever the layout in use.
+struct LetterKey {
+    quint32 code;
+    char latin;
+    char16_t russian;
+};
+constexpr LetterKey kLetterKeys[] = {
+    {24, 'Q', u'Й'}, {25, 'W', u'Ц'}, {26, 'E', u'У'}, {27, 'R', u'К'}, {28, 'T', u'Е'}, {29, 'Y', u'Н'},
+    {30, 'U', u'Г'}, {31, 'I', u'Ш'}, {32, 'O', u'Щ'}, {33, 'P', u'З'}, {34, 0, u'Х'},   {35, 0, u'Ъ'},
+    {38, 'A', u'Ф'}, {39, 'S', u'Ы'}, {40, 'D', u'В'}, {41, 'F', u'А'}, {42, 'G', u'П'}, {43, 'H', u'Р'},
+    {44, 'J', u'О'}, {45, 'K', u'Л'}, {46, 'L', u'Д'}, {47, 0, u'Ж'},   {48, 0, u'Э'},   {49, 0, u'Ё'},
+    {52, 'Z', u'Я'}, {53, 'X', u'Ч'}, {54, 'C', u'С'}, {55, 'V', u'М'}, {56, 'B', u'И'}, {57, 'N', u'Т'},
+    {58, 'M', u'Ь'}, {59, 0, u'Б'},   {60, 0, u'Ю'},
+};
+const LetterKey* letterKey(const QKeyEvent* key) {
+    for (const LetterKey& k : kLetterKeys)
+        if (k.code == key->nativeScanCode())
+            return &k;
+    return nullptr;
+}
+
+// Alt is held: the menu bar underlines the letters that open its menus.
+bool altHeld = false;
+
 class KeyDispatch : public QObject {
 public:
     using QObject::QObject;
@@ -352,9 +386,81 @@ public:
 protected:
     static bool navigating(const QMenuBar* bar) { return bar && bar->activeAction(); }
 
+    static QMenuBar* mainBar() {
+        Form* main = Application::instance().mainForm();
+        return main && main->menu() ? main->menu()->bar() : nullptr;
+    }
+
+    static void setAltHeld(bool held) {
+        if (held == altHeld)
+            return;
+        altHeld = held;
+        if (QMenuBar* bar = mainBar())
+            bar->update();
+    }
+
+    // Esc in a menu of the bar closes it and leaves the bar at once, so the
+    // next key is the game's again (Qt would keep the bar highlighted and
+    // waiting for a second Esc).
+    static bool closeBarMenu(QKeyEvent* key) {
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenuBar* bar = mainBar();
+        if (!popup || !bar || !bar->actions().contains(popup->menuAction()))
+            return false;
+        popup->hide();
+        if (bar->hasFocus() || navigating(bar)) {
+            QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &leave);
+        }
+        return true;
+    }
+
+    // Alt with a letter: the menu whose caption starts with that letter, else
+    // the one whose letter is on the same key of a Russian keyboard (Alt+B with
+    // a Latin layout opens "Игра" as Alt+И does).
+    static bool openByAccessKey(MainMenu& menu, const QKeyEvent* key) {
+        if (key->isAutoRepeat())
+            return false;
+        const QString text = key->text();
+        const QChar letter = !text.isEmpty() && text.front().isLetter()             ? text.front()
+                             : key->key() < 0x10000 && QChar(key->key()).isLetter() ? QChar(key->key())
+                                                                                    : QChar();
+        if (menu.openByAccessKey(letter))
+            return true;
+        const LetterKey* physical = letterKey(key);
+        return physical && menu.openByAccessKey(QChar(physical->russian));
+    }
+
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+                setAltHeld(false);
+            return false;
+        }
+        if (event->type() == QEvent::ApplicationDeactivate || event->type() == QEvent::FocusOut) {
+            setAltHeld(false);
+            return false;
+        }
+        // Qt's own Alt+letter of a menu title would open it past the checks
+        // below; the key goes the same way as every other Alt+letter.
+        if (event->type() == QEvent::Shortcut && receiver == mainBar()) {
+            const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
+            if (keys.count() == 1 && (keys[0].keyboardModifiers() & Qt::AltModifier)) {
+                QKeyEvent key(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+                if (Application::instance().mainWindowTakesInput())
+                    openByAccessKey(*Application::instance().mainForm()->menu(), &key);
+                return true;
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        setAltHeld(key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier));
+        if (closeBarMenu(key))
+            return true;
         // An open popup menu, or the menu bar while it highlights an item, has the
         // keyboard to itself. A bar that kept the focus after its menu closed does
         // not: the game's keys would be lost until something else took the focus.
@@ -368,16 +474,15 @@ protected:
         Form* main = app.mainForm();
         if (!main || !main->menu() || !app.mainWindowTakesInput())
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && !key->isAutoRepeat()) {
-            const QString text = key->text();
-            const QChar letter = !text.isEmpty() && text.front().isLetter()             ? text.front()
-                                 : key->key() < 0x10000 && QChar(key->key()).isLetter() ? QChar(key->key())
-                                                                                        : QChar();
-            if (main->menu()->openByAccessKey(letter))
-                return true;
-        }
-        const int vk = virtualKeyOf(key->key());
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
+            openByAccessKey(*main->menu(), key))
+            return true;
+        int vk = virtualKeyOf(key->key());
+        // A letter of another alphabet is known by its key, as the Latin
+        // letter that key carries: P pauses with a Russian layout too.
+        if (vk == 0)
+            if (const LetterKey* physical = letterKey(key); physical && physical->latin)
+                vk = physical->latin;
         if (vk == 0)
             return false;
         int shortCut = vk;
@@ -403,6 +508,10 @@ protected:
 };
 
 } // namespace
+
+bool menuAccessKeysShown() {
+    return altHeld;
+}
 
 void installKeyDispatch() {
     static bool installed = false;

@@ -133,4 +133,7 @@ private:
 // installed once on the application.
 void installKeyDispatch();
 
+// Alt is held down: the menu bar shows which letters open its menus.
+bool menuAccessKeysShown();
+
 } // namespace tk

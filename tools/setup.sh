@@ -13,13 +13,15 @@ KRSHLN_PLAY_PACKAGES=(
 
 # What the tests, the fuzzers, the format check, the package test (it builds the
 # .deb with debhelper and checks it with lintian) and the benchmark script (jq)
-# take besides.
+# take besides; the real-window tests play under a window manager (openbox)
+# and on Wayland (weston, Qt's Wayland platform) too.
 KRSHLN_CHECK_PACKAGES=(
     git
     qt6-svg-dev
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-dev clang-format-19
     xvfb xauth xdotool x11-utils imagemagick
+    openbox weston qt6-wayland
     fonts-comic-neue
     sox espeak-ng
     dpkg-dev file appstream desktop-file-utils

@@ -66,15 +66,13 @@ rw_key Return
 play "second game"
 
 # "О программе" from the "Справка" menu; its link opens the sketch over the
-# box, Esc closes the sketch and Enter ("Играть !") the box. (The menu bar
-# keeps the keyboard after a menu opened by F10 has closed, so the rest is
-# done with the mouse.)
+# box, Esc closes the sketch and Enter ("Играть !") the box.
 rw_key F10
 rw_key Right Right Up Return
 about=$(rw_wait_window "$ABOUT") || fail "the menu did not open the About box"
 eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove $((X + 504 + 12)) $((Y + 176 + 8)) click 1
-sketch=$(rw_wait_window "fmPictura") || fail "the link did not open the sketch"
+sketch=$(rw_wait_window "Брумзик - вид спереди и сбоку") || fail "the link did not open the sketch"
 sketch_size() {
     eval "$(xdotool getwindowgeometry --shell "$sketch")"
     [ "$WIDTH" -eq 372 ] && [ "$HEIGHT" -eq 281 ]
@@ -92,7 +90,7 @@ sketch_shown() {
 rw_until sketch_shown || fail "the sketch on screen differs from its picture in $differ pixels"
 rw_activate "$sketch"
 rw_key Escape
-rw_window_gone "fmPictura" || fail "Esc left the sketch up"
+rw_window_gone "Брумзик - вид спереди и сбоку" || fail "Esc left the sketch up"
 xdotool search --onlyvisible --name "^${ABOUT}\$" >/dev/null || fail "the About box closed with the sketch"
 rw_activate "$about"
 rw_key Return

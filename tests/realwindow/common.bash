@@ -48,6 +48,20 @@ rw_start_x() {
     export DISPLAY=":$(head -n 1 "$fd_file")"
 }
 
+# Starts openbox on the test's X server, as a player's desktop would run it,
+# with its default configuration (a configuration of the user's is not read),
+# and waits until it manages windows. It is stopped when the test exits.
+rw_start_openbox() {
+    mkdir -p "$RW_OUT/openbox-home"
+    HOME=$RW_OUT/openbox-home XDG_CONFIG_HOME=$RW_OUT/openbox-home openbox >"$RW_OUT/openbox.log" 2>&1 &
+    RW_WM_PID=$!
+    if ! rw_until rw_wm_running; then
+        echo "openbox did not start" >&2
+        return 1
+    fi
+}
+rw_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 rw_cleanup() {
     local status=$?
     if [ "$status" -ne 0 ] && [ -s "$RW_OUT/game.log" ]; then
@@ -55,6 +69,7 @@ rw_cleanup() {
         tail -n 20 "$RW_OUT/game.log" | sed 's/^/  /' >&2
     fi
     [ -n "${RW_GAME_PID:-}" ] && kill "$RW_GAME_PID" 2>/dev/null || true
+    [ -n "${RW_WM_PID:-}" ] && kill "$RW_WM_PID" 2>/dev/null || true
     [ -n "${RW_XVFB_PID:-}" ] && kill "$RW_XVFB_PID" 2>/dev/null || true
 }
 trap rw_cleanup EXIT
