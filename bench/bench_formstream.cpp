@@ -18,7 +18,7 @@ namespace {
 
 QString streamPath;
 
-using Reader = tk::stream::Node (*)(const QByteArray&, const QString&);
+using Reader = tk::stream::Node (*)(QByteArrayView, const QString&);
 
 // Reads the sheet with `read` and makes every picture of it, over and over.
 void readSpriteSheet(benchmark::State& state, Reader read) {

@@ -26,7 +26,7 @@ constexpr std::size_t kRepaintBytes = std::size_t(kRows) * kCols * 64 * 64 * 4;
 void fillField() {
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            Cells(r, c) = r <= 3 ? kEmpty : Byte(1 + (r * 5 + c * 3) % 4);
+            Game.Cells(r, c) = r <= 3 ? kEmpty : Byte(1 + (r * 5 + c * 3) % 4);
     ManLayer->setVisible(true);
     NoshaLayer->setVisible(true);
     ExploLayer->setVisible(true);
@@ -43,11 +43,11 @@ void settleAndPaint(benchmark::State& state, Change change) {
     for (auto _ : state) {
         ++turn;
         if (change == Change::OneCell)
-            Cells(kRows, 1) = Byte(1 + turn % 4);
+            Game.Cells(kRows, 1) = Byte(1 + turn % 4);
         if (change == Change::EveryCell)
             for (int r = 1; r <= kRows; ++r)
                 for (int c = 1; c <= kCols; ++c)
-                    Cells(r, c) = Byte(1 + (r * 5 + c * 3 + turn) % 4);
+                    Game.Cells(r, c) = Byte(1 + (r * 5 + c * 3 + turn) % 4);
         SettleAndRedraw();
         QPainter painter(&screen);
         fmMain->imField->paint(painter);

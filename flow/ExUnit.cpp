@@ -9,8 +9,7 @@
 TfmExit* fmExit = nullptr;
 
 void TfmExit::bbYesClick(tk::Component*) {
-    ReleaseSpriteSheet(SpriteSheet);
-    tk::Application::instance().terminate();
+    EndProgram();
 }
 
 void TfmExit::bbNoClick(tk::Component*) {

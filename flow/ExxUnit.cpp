@@ -8,8 +8,7 @@
 TfmExxit* fmExxit = nullptr;
 
 void TfmExxit::bbYesClick(tk::Component*) {
-    ReleaseSpriteSheet(SpriteSheet);
-    tk::Application::instance().terminate();
+    EndProgram();
 }
 
 void TfmExxit::bbNoClick(tk::Component*) {

@@ -7,7 +7,7 @@
 TfmLoser* fmLoser = nullptr;
 
 void TfmLoser::FormShow(tk::Component*) {
-    if (SoundOn)
+    if (Session.SoundOn)
         mpMeep->play();
 }
 

@@ -28,8 +28,7 @@ void PlayAgain(tk::Form& dialog) {
 }
 
 void StopPlaying() {
-    ReleaseSpriteSheet(SpriteSheet);
-    tk::Application::instance().terminate();
+    EndProgram();
 }
 
 void LeaveItToChance(tk::Form& dialog) {

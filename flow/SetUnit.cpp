@@ -38,11 +38,11 @@ QString ClockText(int minutes, int seconds, int tenths) {
 }
 
 void StartClock(int minutes, int seconds) {
-    TimeMin = minutes;
-    TimeSec = seconds;
-    TimeTenths = 0;
-    ClockFresh = true;
-    fmMain->lbTime->setCaption(ClockText(TimeMin, TimeSec, TimeTenths));
+    Session.TimeMin = minutes;
+    Session.TimeSec = seconds;
+    Session.TimeTenths = 0;
+    Session.ClockFresh = true;
+    fmMain->lbTime->setCaption(ClockText(Session.TimeMin, Session.TimeSec, Session.TimeTenths));
     fmMain->lbTime->setFont(fmMain->lbTime->font(), kClockFreshColor);
     fmMain->mmTime->click();
 }
@@ -186,7 +186,7 @@ void TfmSettings::rbHardClick(tk::Component*) {
 
 void TfmSettings::cbByTimeClick(tk::Component*) {
     const bool timed = cbByTime->checked();
-    fmMain->lbTime->setVisible(timed);
+    SetTimed(timed);
     cbCusTime->setChecked(timed);
     showLimit();
 }
@@ -195,7 +195,7 @@ void TfmSettings::cbCusTimeClick(tk::Component*) {
     const bool timed = cbCusTime->checked();
     seMin->setEnabled(timed);
     cbByTime->setChecked(timed);
-    fmMain->lbTime->setVisible(timed);
+    SetTimed(timed);
     lbMinLb->setEnabled(timed);
     seSec->setEnabled(timed);
     lbSecLb->setEnabled(timed);
@@ -250,8 +250,8 @@ void TfmSettings::seSecChange(tk::Component*) {
 // --- "Игра"
 
 void TfmSettings::btOKClick(tk::Component*) {
-    BeginCount = Byte(tbBegin->position());
-    DestroyGoal = Byte(tbDestroy->position());
+    Session.BeginCount = Byte(tbBegin->position());
+    Session.DestroyGoal = Byte(tbDestroy->position());
     if (rbStand->checked() && cbByTime->checked()) {
         StartClock(selectedLevel().minutes, 0);
     } else if (rbCustom->checked() && cbCusTime->checked()) {

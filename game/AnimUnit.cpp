@@ -18,6 +18,15 @@
 
 TfmAnim* fmAnim = nullptr;
 
+tk::ImageView* TfmAnim::itemSprite(int kind) {
+    if (!IsItemKind(kind))
+        return nullptr;
+    tk::ImageView*& sprite = itemSprites_[std::size_t(kind - 1)];
+    if (!sprite)
+        sprite = &get<tk::ImageView>(QString::fromLatin1(kItemKinds[kind - 1].sprite));
+    return sprite;
+}
+
 void TfmAnim::btStartgameClick(tk::Component*) {
     tk::Application& app = tk::Application::instance();
     TfmMain& m = *fmMain;
@@ -26,8 +35,7 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     // termination is pending, and the dialog below returns at once.
     if (tk::Screen::instance().width() < 800) {
         app.showMessage(QStringLiteral("Вы не сможете играть при разрешении, меньшем, чем 800x600"));
-        ReleaseSpriteSheet(SpriteSheet);
-        app.terminate(EXIT_FAILURE);
+        EndProgram(EXIT_FAILURE);
     }
 
     // The field hides while the player picks the difficulty.
@@ -52,26 +60,22 @@ void TfmAnim::btStartgameClick(tk::Component*) {
             dialog->hide();
     m.setEnabled(true);
 
+    // Nothing of the old game's state stays either: the hero is back in his
+    // start cell, facing left, empty-handed, with no smash counted, and the
+    // field is empty until the fill below.
+    Game = GameState();
+
     // The progress bar counts this level's smashes up to its goal.
-    m.pbDestruct->setMax(DestroyGoal);
-    m.pbDestruct->setPosition(0);
+    m.pbDestruct->setMax(Session.DestroyGoal);
+    m.pbDestruct->setPosition(Game.Smashed);
     // The win banner goes back on top of the field, hidden.
     m.imYouWintxt->widget()->raise();
     m.imYouWintxt->setVisible(false);
 
-    // The hero, empty-handed.
-    WalkPhase = 1;
-    PickUpMode = false;
-    ManCol = kHeroStartCol;
-    ManRow = kHeroStartRow;
-    NoshaHeld = false;
-    m.tmMove->setInterval(70);
-
-    // Standing in his start cell, facing left.
-    ManRect = HeroRect(ManCol, ManRow);
+    // The hero walks at the empty-handed pace and stands in his start cell.
+    SetWalkPace(false);
     ShowOnMan(m.picimMan);
-    ManLayer->setLocation(ManRect);
-    Facing = 0;
+    PlaceMan(HeroRect(Game.ManCol, Game.ManRow));
 
     // A game left paused is resumed: the new one starts unpaused.
     if (m.pnPause->visible())
@@ -89,14 +93,13 @@ void TfmAnim::btStartgameClick(tk::Component*) {
     m.setActionCommandsEnabled(m.mmEnabler->checked() && !m.pnPause->visible());
 
     // A fresh field: BeginCount items of random kinds in random empty cells.
-    Cells.clear();
     int placed = 0;
-    const int wanted = std::min<int>(BeginCount, kRows * kCols); // more could never be placed
+    const int wanted = std::min<int>(Session.BeginCount, kRows * kCols); // more could never be placed
     while (placed < wanted) {
         const int r = Random(kRows) + 1;
         const int c = Random(kCols) + 1;
-        if (Cells(r, c) == kEmpty) {
-            Cells(r, c) = Byte(Random(4) + 1);
+        if (Game.Cells(r, c) == kEmpty) {
+            Game.Cells(r, c) = Byte(Random(kItemKindCount) + 1);
             ++placed;
         }
     }

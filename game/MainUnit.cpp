@@ -11,9 +11,6 @@ TfmMain* fmMain = nullptr;
 tk::BitmapLayer* ManLayer = nullptr;
 tk::BitmapLayer* NoshaLayer = nullptr;
 tk::BitmapLayer* ExploLayer = nullptr;
-Byte Facing = 0;
-tk::FloatRect ManRect;
-tk::FloatRect NoshaRect;
 tk::FloatRect ManStartRect;
 tk::FloatRect NoshaStartRect;
 tk::FloatRect ExploStartRect;
@@ -22,19 +19,19 @@ void TfmMain::FormCreate(tk::Component*) {
     // The hand of the link labels.
     tk::Screen::instance().loadCursor(tk::kHandCursorSlot, QStringLiteral(":/forms/HAND"));
     // No platform here belongs to the Windows 95 family.
-    IsWin9x = false;
+    Session.IsWin9x = false;
     // The layers over the field.
     btLayers->click();
     // The help file lives beside the program.
-    ExeDir = tk::Application::instance().exeDir();
-    tk::Help::instance().setFile(ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"));
+    Session.ExeDir = tk::Application::instance().exeDir();
+    tk::Help::instance().setFile(Session.ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"));
     // The action keys, without modifiers.
-    mmBTLeft->setShortCut(37);
-    mmBTRight->setShortCut(39);
-    mmUp->setShortCut(38);
-    mmDown->setShortCut(40);
-    mmPickUp->setShortCut(32);
-    mmPause->setShortCut(19);
+    mmBTLeft->setShortCut(tk::vk::kLeft);
+    mmBTRight->setShortCut(tk::vk::kRight);
+    mmUp->setShortCut(tk::vk::kUp);
+    mmDown->setShortCut(tk::vk::kDown);
+    mmPickUp->setShortCut(tk::vk::kSpace);
+    mmPause->setShortCut(tk::vk::kPause);
     // The clock changes ten times a second; Qt paints every widget through
     // a back buffer, so lbTime never flickers and needs nothing more here.
     // Centred, a little above the middle.
@@ -59,7 +56,7 @@ void TfmMain::btLayersClick(tk::Component*) {
 
     ManLayer = &makeLayer(*imField, *picimMan);
     ManStartRect = HeroRect(kHeroStartCol, kHeroStartRow, ManLayer->bitmap());
-    ManLayer->setLocation(ManStartRect);
+    PlaceMan(ManStartRect);
 
     NoshaLayer = &makeLayer(*imField, *imNoshax);
     NoshaStartRect = {10, 10, 80, 80};
@@ -96,14 +93,19 @@ void TfmMain::mmEnablerClick(tk::Component*) {
     setActionCommandsEnabled(mmEnabler->checked() && !pnPause->visible());
 }
 
+void SetTimed(bool timed) {
+    Session.Timed = timed;
+    fmMain->lbTime->setVisible(timed);
+}
+
 void TfmMain::mmTimeClick(tk::Component*) {
     tmTime->setEnabled(true);
-    lbTime->setVisible(true);
+    SetTimed(true);
 }
 
 void TfmMain::btPauseClick(tk::Component*) {
     // Only a game against the clock pauses.
-    if (!lbTime->visible())
+    if (!Session.Timed)
         return;
     tmTime->setEnabled(false);
     setActionCommandsEnabled(false);
@@ -115,23 +117,18 @@ void TfmMain::btPauseClick(tk::Component*) {
 void TfmMain::btContiClick(tk::Component*) {
     pnPause->setVisible(false);
     setActionCommandsEnabled(mmEnabler->checked());
-    if (lbTime->visible())
+    if (Session.Timed)
         tmTime->setEnabled(true);
 }
 
 void SettleCells() {
     for (int c = 1; c <= kCols; ++c)
         for (int r = 2; r <= kRows; ++r)
-            if (Cells(r, c) == kEmpty) {
+            if (Game.Cells(r, c) == kEmpty) {
                 for (int k = r; k >= 2; --k)
-                    Cells(k, c) = Cells(k - 1, c);
-                Cells(1, c) = kEmpty;
+                    Game.Cells(k, c) = Game.Cells(k - 1, c);
+                Game.Cells(1, c) = kEmpty;
             }
-}
-
-bool HeroInMotion() {
-    const TfmMain& m = *fmMain;
-    return m.tmClimbL->enabled() || m.tmClimbR->enabled() || m.tmDown->enabled() || m.tmFly->enabled();
 }
 
 void ShowOutcomePose() {
@@ -142,17 +139,8 @@ void ShowOutcomePose() {
 }
 
 int FrontColumn() {
-    return Facing == 0 ? ManCol - 1 : ManCol + 1;
+    return Game.Facing == 0 ? Game.ManCol - 1 : Game.ManCol + 1;
 }
-
-namespace {
-// What the last redraw left in the field: its stamp then, and the pixels
-// (by QImage cache key) each cell was given.
-struct {
-    quint64 field = 0;
-    qint64 cells[kRows][kCols] = {};
-} lastRedraw;
-} // namespace
 
 void SettleAndRedraw() {
     SettleCells();
@@ -167,24 +155,24 @@ void SettleAndRedraw() {
     // copy, as long as nothing else has drawn into the field since: most
     // redraws change a cell or two.
     const quint64 before = field.revision();
-    const bool asLeft = before == lastRedraw.field;
+    const bool asLeft = before == Game.LastRedraw.field;
     fmMain->imField->beginUpdate(); // one repaint for all the cells
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
-            const Byte value = Cells(r, c);
+            const Byte value = Game.Cells(r, c);
             const tk::Bitmap32* picture = value == kEmpty ? &empty : ItemPicture(value);
             if (!picture)
                 continue;
-            qint64& shown = lastRedraw.cells[r - 1][c - 1];
+            qint64& shown = Game.LastRedraw.cells[r - 1][c - 1];
             const qint64 key = picture->image().cacheKey();
             if (asLeft && shown == key)
                 continue;
             field.draw(kCellSize * (c - 1), kCellSize * (r - 1), *picture);
             shown = key;
         }
-    lastRedraw.field = field.revision();
+    Game.LastRedraw.field = field.revision();
     fmMain->imField->endUpdate();
-    if (lastRedraw.field != before)
+    if (Game.LastRedraw.field != before)
         fmMain->imField->changed();
 
     // The carried-item layer takes over an item's draw mode and must not

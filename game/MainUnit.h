@@ -84,23 +84,22 @@ extern TfmMain* fmMain;
 extern tk::BitmapLayer* ManLayer;
 extern tk::BitmapLayer* NoshaLayer;
 extern tk::BitmapLayer* ExploLayer;
-// 0 facing left, 1 facing right.
-extern Byte Facing;
-// Scratch rectangles for moving the layers.
-extern tk::FloatRect ManRect;
-extern tk::FloatRect NoshaRect;
 // Where the layers were first placed.
 extern tk::FloatRect ManStartRect;
 extern tk::FloatRect NoshaStartRect;
 extern tk::FloatRect ExploStartRect;
 
-// A climb, a step-down or a fall runs: it shows its own pictures of the hero.
-bool HeroInMotion();
+// A climb, a step-down or a fall runs: it shows its own pictures of the
+// hero, which nothing else may replace (MainUnit_Hero.h has the other
+// questions about what the hero is doing).
+bool MoveShowsOwnPictures();
 // When a move ends in a game won or lost, the hero takes the outcome's pose
 // again: the win pose or his back.
 void ShowOutcomePose();
 // The clock has run out on this game.
 bool GameLost();
+// The game runs against the clock, or not; lbTime shows which.
+void SetTimed(bool timed);
 
 // The column in front of the hero: one to the side he faces.
 int FrontColumn();

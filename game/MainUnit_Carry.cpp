@@ -5,10 +5,9 @@
 
 namespace {
 
-// An item of kind 1 … 4 stands there; the floor and the walls are no items.
+// An item stands there; the floor and the walls are no items.
 bool holdsItem(int row, int col) {
-    const Byte value = Cells.at(row, col);
-    return value >= 1 && value <= 4;
+    return IsItemKind(Game.Cells.at(row, col));
 }
 
 } // namespace
@@ -26,19 +25,19 @@ void TfmMain::mmPickUpClick(tk::Component*) {
     if (FacesWall())
         return;
 
-    PickUpMode = !PickUpMode;
+    Game.PickUpMode = !Game.PickUpMode;
     const int f = FrontColumn();
-    const int r = ManRow;
+    const int r = Game.ManRow;
 
-    if (PickUpMode && !NoshaHeld) {
+    if (Game.PickUpMode && !Game.NoshaHeld) {
         // Climbing, the item in front is the one he climbs onto: pulled from
         // under his feet, it would leave him standing in the air.
         const bool climbing = tmClimbL->enabled() || tmClimbR->enabled();
         if (!climbing && holdsItem(r, f)) {
-            NoshaHeld = true;
+            Game.NoshaHeld = true;
             imField->bitmap().draw((f - 1) * kCellSize, (r - 1) * kCellSize, imEmpty->bitmap());
-            NoshaLayer->setTag(Cells(r, f));
-            Cells(r, f) = kEmpty;
+            NoshaLayer->setTag(Game.Cells(r, f));
+            Game.Cells(r, f) = kEmpty;
             btFieldrebuild->click();
             if (const tk::Bitmap32* sprite = ItemPicture(Byte(NoshaLayer->tag()))) {
                 NoshaLayer->setBitmap(*sprite);
@@ -46,58 +45,58 @@ void TfmMain::mmPickUpClick(tk::Component*) {
                 // repaint; the carried item never shows its grey square.
                 NoshaLayer->bitmap().setDrawMode(tk::DrawMode::Blend);
             }
-            PlaceNoshaAtHands(Facing);
-            ShowOnMan(StandingPicture(Facing, true));
+            PlaceNoshaAtHands(Game.Facing);
+            ShowOnMan(StandingPicture(Game.Facing, true));
             ShowNoshaLayer();
         }
-        if (NoshaHeld)
-            tmMove->setInterval(110);
+        if (Game.NoshaHeld)
+            SetWalkPace(true);
         else
-            PickUpMode = false;
+            Game.PickUpMode = false;
         return;
     }
 
-    if (!PickUpMode && NoshaHeld) {
-        const bool frontEmpty = Cells.at(r, f) == kEmpty;
-        const bool belowEmpty = Cells.at(r + 1, f) == kEmpty;
-        const bool aboveEmpty = Cells.at(r - 1, f) == kEmpty;
+    if (!Game.PickUpMode && Game.NoshaHeld) {
+        const bool frontEmpty = Game.Cells.at(r, f) == kEmpty;
+        const bool belowEmpty = Game.Cells.at(r + 1, f) == kEmpty;
+        const bool aboveEmpty = Game.Cells.at(r - 1, f) == kEmpty;
         if (frontEmpty && !belowEmpty) {
-            Cells(r, f) = Byte(NoshaLayer->tag());
+            Game.Cells(r, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
-            tmMove->setInterval(70);
+            SetWalkPace(false);
             SettleAndRedraw();
-            NoshaHeld = false;
+            Game.NoshaHeld = false;
         } else if (r >= 2 && !frontEmpty && aboveEmpty) {
             // Set down during a climb, the climb keeps its own pictures.
-            if (!HeroInMotion())
-                ShowOnMan(Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
-            Cells(r - 1, f) = Byte(NoshaLayer->tag());
+            if (!MoveShowsOwnPictures())
+                ShowOnMan(Game.Facing == 0 ? fmAnim0->imThrowL : fmAnim0->imThrowR);
+            Game.Cells(r - 1, f) = Byte(NoshaLayer->tag());
             HideNoshaLayer();
-            tmMove->setInterval(70);
+            SetWalkPace(false);
             SettleAndRedraw();
-            NoshaHeld = false;
+            Game.NoshaHeld = false;
             tmReturn->setEnabled(true);
         } else if (frontEmpty && belowEmpty && !tmDrop->enabled()) {
             btDropLeft->click();
         } else {
             // Refused; an item still falling keeps the drop to itself.
-            PickUpMode = true;
+            Game.PickUpMode = true;
         }
     }
 
-    if (!PickUpMode && !NoshaHeld) {
-        tmMove->setInterval(70);
+    if (!Game.PickUpMode && !Game.NoshaHeld) {
+        SetWalkPace(false);
         tmReturn->setEnabled(true);
     }
 }
 
 void TfmMain::btAltPickUpClick(tk::Component*) {
-    if (ManRow < 2)
+    if (Game.ManRow < 2)
         return;
-    if (Facing == 0 && holdsItem(ManRow, ManCol - 1)) {
+    if (Game.Facing == 0 && holdsItem(Game.ManRow, Game.ManCol - 1)) {
         ShowOnMan(fmAnim0->imThrowL);
         MoveNosha(-kCellSize, -kCellSize);
-    } else if (Facing == 1 && holdsItem(ManRow, ManCol + 1)) {
+    } else if (Game.Facing == 1 && holdsItem(Game.ManRow, Game.ManCol + 1)) {
         ShowOnMan(fmAnim0->imThrowR);
         MoveNosha(kCellSize, -kCellSize);
     }
@@ -106,8 +105,8 @@ void TfmMain::btAltPickUpClick(tk::Component*) {
 void TfmMain::tmReturnTimer(tk::Component*) {
     // A move under way ends in its own standing picture. An item lifted
     // while the word was said stays in his hands.
-    if (!HeroInMotion())
-        ShowOnMan(StandingPicture(Facing, Carrying()));
+    if (!MoveShowsOwnPictures())
+        ShowOnMan(StandingPicture(Game.Facing, Carrying()));
     tmReturn->setEnabled(false);
     HideWord();
     tmReturn->setInterval(400);

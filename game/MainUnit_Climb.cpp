@@ -14,7 +14,7 @@ struct ClimbSide {
 
 // One climb tick, to either side; the cell changes at the fifth.
 void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
-    switch (ClimbPhase) {
+    switch (Game.ClimbPhase) {
     case 1:
         ShowOnMan(side.frames[0]);
         break;
@@ -32,9 +32,9 @@ void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
         break;
     case 5:
         ShowOnMan(StandingPicture(left ? 0 : 1, false));
-        ManCol = Byte(ManCol + side.dcol);
-        ManRow = Byte(ManRow - 1);
-        if (ManRow == 1)
+        Game.ManCol = Byte(Game.ManCol + side.dcol);
+        Game.ManRow = Byte(Game.ManRow - 1);
+        if (Game.ManRow == 1)
             m.tmLookAtMe->setEnabled(true);
         timer->setEnabled(false);
         if (left)
@@ -43,30 +43,30 @@ void ClimbStep(TfmMain& m, tk::Timer* timer, const ClimbSide& side, bool left) {
             BumpRightEdge();
         if (Carrying())
             ShowOnMan(StandingPicture(left ? 0 : 1, true));
-        if (!HeroInMotion())
+        if (!MoveShowsOwnPictures())
             ShowOutcomePose();
         break;
     default:
         break;
     }
-    ++ClimbPhase;
+    ++Game.ClimbPhase;
 }
 
 } // namespace
 
 void TfmMain::mmUpClick(tk::Component*) {
     HideWord();
-    if (HeroBusy() || FacesWall())
+    if (HeroWalksOrClimbs() || FacesWall())
         return;
     // The carried item goes ahead at once, to where it belongs after the climb.
     if (Carrying())
         btAltPickUp->click();
-    ClimbPhase = 1;
-    if (Facing == 0) {
-        if (ManCol != 1 && ManRow != 1 && Cells.occupied(ManRow, ManCol - 1))
+    Game.ClimbPhase = 1;
+    if (Game.Facing == 0) {
+        if (Game.ManCol != 1 && Game.ManRow != 1 && Game.Cells.occupied(Game.ManRow, Game.ManCol - 1))
             tmClimbL->setEnabled(true);
     } else {
-        if (ManCol != kCols && ManRow != 1 && Cells.occupied(ManRow, ManCol + 1))
+        if (Game.ManCol != kCols && Game.ManRow != 1 && Game.Cells.occupied(Game.ManRow, Game.ManCol + 1))
             tmClimbR->setEnabled(true);
     }
 }
@@ -85,20 +85,20 @@ void TfmMain::tmClimbRTimer(tk::Component*) {
 
 void TfmMain::mmDownClick(tk::Component*) {
     HideWord();
-    if (ManRow == kRows)
+    if (Game.ManRow == kRows)
         return;
     // A walk step that ends over a gap starts a fall; a step-down beside it
     // would move the hero down twice and upset the lock, so it waits.
     if (tmMove->enabled())
         return;
     tmLookAtMe->setEnabled(false);
-    DownPhase = 0;
+    Game.DownPhase = 0;
     mmEnabler->click();
     tmDown->setEnabled(true);
 }
 
 void TfmMain::tmDownTimer(tk::Component*) {
-    switch (DownPhase) {
+    switch (Game.DownPhase) {
     case 0:
         ShowOnMan(fmAnim0->imDown1);
         break;
@@ -107,27 +107,27 @@ void TfmMain::tmDownTimer(tk::Component*) {
         MoveMan(0, kCellSize);
         break;
     case 2:
-        ShowOnMan(StandingPicture(Facing, false));
+        ShowOnMan(StandingPicture(Game.Facing, false));
         if (Carrying())
-            ShowOnMan(StandingPicture(Facing, true));
+            ShowOnMan(StandingPicture(Game.Facing, true));
         MoveNosha(0, kCellSize);
         tmDown->setEnabled(false);
-        ManRow = Byte(ManRow + 1);
+        Game.ManRow = Byte(Game.ManRow + 1);
         mmEnabler->click();
-        if (!HeroInMotion())
+        if (!MoveShowsOwnPictures())
             ShowOutcomePose();
         break;
     default:
         break;
     }
-    ++DownPhase;
+    ++Game.DownPhase;
 }
 
 void TfmMain::btDownClick(tk::Component*) {
-    if (ManRow == kRows || Cells.occupied(ManRow + 1, ManCol))
+    if (Game.ManRow == kRows || Game.Cells.occupied(Game.ManRow + 1, Game.ManCol))
         return;
     tmLookAtMe->setEnabled(false);
-    FlyOffset = 0;
+    Game.FlyOffset = 0;
     ShowOnMan(fmAnim0->imZont);
     mmEnabler->click();
     tmFly->setEnabled(true);
@@ -135,15 +135,15 @@ void TfmMain::btDownClick(tk::Component*) {
 
 void TfmMain::tmFlyTimer(tk::Component*) {
     MoveMan(0, 16);
-    FlyOffset += 16;
-    if (FlyOffset % kCellSize == 0)
-        ManRow = Byte(ManRow + 1);
+    Game.FlyOffset += 16;
+    if (Game.FlyOffset % kCellSize == 0)
+        Game.ManRow = Byte(Game.ManRow + 1);
     // Row 9 is the floor, which Cells.at answers as occupied.
-    if (Cells.at(ManRow + 1, ManCol) == kEmpty && ManRow != kRows)
+    if (Game.Cells.at(Game.ManRow + 1, Game.ManCol) == kEmpty && Game.ManRow != kRows)
         return;
-    FlyOffset = 0;
+    Game.FlyOffset = 0;
     tmFly->setEnabled(false);
-    ShowOnMan(StandingPicture(Facing, false));
+    ShowOnMan(StandingPicture(Game.Facing, false));
     BumpRightEdge();
     BumpLeftEdge();
     mmEnabler->click();

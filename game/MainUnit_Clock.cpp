@@ -10,33 +10,33 @@ namespace {
 const QColor kClockRunningColor(255, 0, 0);
 
 bool TimeLeftIsZero() {
-    return TimeMin == 0 && TimeSec == 0 && TimeTenths == 0;
+    return Session.TimeMin == 0 && Session.TimeSec == 0 && Session.TimeTenths == 0;
 }
 
 } // namespace
 
 // The time-up leaves the clock at zero until the next game sets it again.
 bool GameLost() {
-    return fmMain->lbTime->visible() && TimeLeftIsZero();
+    return Session.Timed && TimeLeftIsZero();
 }
 
 void TfmMain::tmTimeTimer(tk::Component*) {
     // The first tick of a new limit shows the read-out in its running colour.
-    if (ClockFresh) {
+    if (Session.ClockFresh) {
         lbTime->setFont(lbTime->font(), kClockRunningColor);
-        ClockFresh = false;
+        Session.ClockFresh = false;
     }
     // One tenth off, borrowing from the seconds and the minutes.
-    if (TimeTenths == 0) {
-        TimeTenths = 9;
-        if (TimeSec == 0) {
-            TimeSec = 59;
-            --TimeMin;
+    if (Session.TimeTenths == 0) {
+        Session.TimeTenths = 9;
+        if (Session.TimeSec == 0) {
+            Session.TimeSec = 59;
+            --Session.TimeMin;
         } else {
-            --TimeSec;
+            --Session.TimeSec;
         }
     } else {
-        --TimeTenths;
+        --Session.TimeTenths;
     }
     // The time is up.
     if (TimeLeftIsZero()) {
@@ -44,14 +44,14 @@ void TfmMain::tmTimeTimer(tk::Component*) {
         tmTime->setEnabled(false);
         setEnabled(false);
         // A move under way shows his back when it ends.
-        if (!HeroInMotion())
+        if (!MoveShowsOwnPictures())
             ManLayer->setBitmap(DLLForm->imBackSide1->bitmap());
         // A pending return to the standing pose would hide the back.
         StopReturn();
         fmLoser->show();
         return;
     }
-    lbTime->setCaption(ClockText(TimeMin, TimeSec, TimeTenths));
+    lbTime->setCaption(ClockText(Session.TimeMin, Session.TimeSec, Session.TimeTenths));
     // The top-right corner belongs to the hero while he is up there.
-    lbTime->setLeft(ManRow <= 2 && ManCol >= 10 ? 10 : 632);
+    lbTime->setLeft(Game.ManRow <= 2 && Game.ManCol >= 10 ? 10 : 632);
 }

@@ -13,7 +13,7 @@ namespace {
 // until the answer.
 void AskOverMainWindow(TfmMain& m, tk::Form& confirmation) {
     m.setEnabled(false);
-    if (!m.lbTime->visible())
+    if (!Session.Timed)
         m.mmEnabler->click();
     confirmation.show();
 }
@@ -50,7 +50,7 @@ void TfmMain::mmExitClick(tk::Component*) {
 
 void TfmMain::mmSoundClick(tk::Component*) {
     mmSound->setChecked(!mmSound->checked());
-    SoundOn = mmSound->checked();
+    Session.SoundOn = mmSound->checked();
 }
 
 void TfmMain::N2Click(tk::Component*) {
@@ -62,7 +62,7 @@ void TfmMain::N4Click(tk::Component*) {
 }
 
 void TfmMain::ApplicationEvents1Minimize(tk::Component*) {
-    if (lbTime->visible())
+    if (Session.Timed)
         btPause->click();
 }
 
@@ -74,7 +74,7 @@ void TfmMain::imFieldClick(tk::Component*) {
 
 void TfmMain::FormCloseQuery(tk::Component*, bool& CanClose) {
     // A game against the clock stops while the question is asked.
-    if (lbTime->visible())
+    if (Session.Timed)
         btPause->click();
     // The window stays; the exit question decides.
     CanClose = false;

@@ -48,22 +48,22 @@ tk::FloatRect CarryRect(const tk::FloatRect& man, Byte side) {
 }
 
 void PlaceNoshaAtHands(Byte side) {
-    NoshaRect = CarryRect(ManLayer->location(), side);
-    NoshaLayer->setLocation(NoshaRect);
+    Game.NoshaRect = CarryRect(Game.ManRect, side);
+    NoshaLayer->setLocation(Game.NoshaRect);
 }
 
-// The left edge is judged at the field's border, which the hero's layer
-// passes only in the first column; the right one at the last column's place.
+// The left edge is judged at the field's border, which the hero passes only
+// on his way into the first column; the right one at the last column's place.
 bool AtLeftEdge() {
-    return ManLayer->location().left <= 0;
+    return Game.ManRect.left <= 0;
 }
 
 bool AtRightEdge() {
-    return ManLayer->location().left >= heroLeft(kCols);
+    return Game.ManRect.left >= heroLeft(kCols);
 }
 
 bool FacesWall() {
-    return (Facing == 0 && ManCol == 1) || (Facing == 1 && ManCol == kCols);
+    return (Game.Facing == 0 && Game.ManCol == 1) || (Game.Facing == 1 && Game.ManCol == kCols);
 }
 
 tk::ImageView* StandingPicture(Byte facing, bool carrying) {
@@ -73,32 +73,21 @@ tk::ImageView* StandingPicture(Byte facing, bool carrying) {
 }
 
 tk::ImageView* WalkPicture(bool left, bool carrying) {
-    const bool odd = WalkPhase == 1 || WalkPhase == 3;
+    const bool odd = Game.WalkPhase == 1 || Game.WalkPhase == 3;
     if (carrying) {
         if (left)
             return odd ? fmAnim->CarryLeftFrame1 : fmAnim->CarryLeftFrame2;
         return odd ? fmAnim->CarryRightFrame1 : fmAnim->CarryRightFrame2;
     }
-    if (WalkPhase == 1)
+    if (Game.WalkPhase == 1)
         return left ? fmAnim->imLeftA : fmAnim->imRightA;
-    if (WalkPhase == 3)
+    if (Game.WalkPhase == 3)
         return left ? fmAnim->imLeftC : fmAnim->imRightC;
     return left ? fmAnim->imLeftB : fmAnim->imRightB;
 }
 
 tk::ImageView* ItemSprite(Byte kind) {
-    switch (kind) {
-    case 1:
-        return fmAnim->imNosha0;
-    case 2:
-        return fmAnim->imNosha1;
-    case 3:
-        return fmAnim->imNosha2;
-    case 4:
-        return fmAnim->imMon;
-    default:
-        return nullptr;
-    }
+    return fmAnim->itemSprite(kind);
 }
 
 tk::Bitmap32* ItemPicture(Byte kind) {
@@ -107,16 +96,20 @@ tk::Bitmap32* ItemPicture(Byte kind) {
 }
 
 void SetItemDrawMode(tk::DrawMode mode) {
-    for (Byte kind = 1; kind <= 4; ++kind)
-        ItemPicture(kind)->setDrawMode(mode);
+    for (int kind = 1; kind <= kItemKindCount; ++kind)
+        ItemPicture(Byte(kind))->setDrawMode(mode);
 }
 
 bool Carrying() {
-    return PickUpMode && NoshaHeld;
+    return Game.PickUpMode && Game.NoshaHeld;
+}
+
+void SetWalkPace(bool carrying) {
+    fmMain->tmMove->setInterval(carrying ? kCarryTick : kWalkTick);
 }
 
 void Beep() {
-    if (SoundOn)
+    if (Session.SoundOn)
         fmSound->mpBeep->play();
 }
 
@@ -124,16 +117,20 @@ void ShowOnMan(const tk::ImageView* sprite) {
     ManLayer->setBitmap(sprite->bitmap());
 }
 
+void PlaceMan(const tk::FloatRect& at) {
+    Game.ManRect = at;
+    ManLayer->setLocation(Game.ManRect);
+}
+
 void MoveMan(float dx, float dy) {
-    ManRect = ManLayer->location();
-    ManRect.offset(dx, dy);
-    ManLayer->setLocation(ManRect);
+    Game.ManRect.offset(dx, dy);
+    ManLayer->setLocation(Game.ManRect);
 }
 
 void MoveNosha(float dx, float dy) {
-    NoshaRect = NoshaLayer->location();
-    NoshaRect.offset(dx, dy);
-    NoshaLayer->setLocation(NoshaRect);
+    Game.NoshaRect = NoshaLayer->location();
+    Game.NoshaRect.offset(dx, dy);
+    NoshaLayer->setLocation(Game.NoshaRect);
 }
 
 void BumpLeftEdge() {
@@ -158,28 +155,37 @@ void HideWord() {
 std::span<const ActionTimer> ActionTimers() {
     // A new action's timer goes here, and both questions and the stop know it.
     static constexpr ActionTimer kTimers[] = {
-        {&TfmMain::tmMove, true, true},      {&TfmMain::tmClimbL, true, true},
-        {&TfmMain::tmClimbR, true, true},    {&TfmMain::tmDown, false, true},
-        {&TfmMain::tmFly, false, true},      {&TfmMain::tmDrop, false, false},
-        {&TfmMain::tmRebuild, false, false}, {&TfmMain::tmExplo, false, false},
-        {&TfmMain::tmReturn, false, false},  {&TfmMain::tmLookAtMe, false, false},
-        {&TfmMain::tmWaitFor, false, false},
+        {&TfmMain::tmMove, true, true, false},      {&TfmMain::tmClimbL, true, true, true},
+        {&TfmMain::tmClimbR, true, true, true},     {&TfmMain::tmDown, true, false, true},
+        {&TfmMain::tmFly, true, false, true},       {&TfmMain::tmDrop, false, false, false},
+        {&TfmMain::tmRebuild, false, false, false}, {&TfmMain::tmExplo, false, false, false},
+        {&TfmMain::tmReturn, false, false, false},  {&TfmMain::tmLookAtMe, false, false, false},
+        {&TfmMain::tmWaitFor, false, false, false},
     };
     return kTimers;
 }
 
-bool HeroBusy() {
+namespace {
+
+bool anyRunning(bool ActionTimer::* what) {
     for (const ActionTimer& t : ActionTimers())
-        if (t.busiesHero && (fmMain->*t.timer)->enabled())
+        if (t.*what && (fmMain->*t.timer)->enabled())
             return true;
     return false;
 }
 
-bool HeroMoving() {
-    for (const ActionTimer& t : ActionTimers())
-        if (t.movesHero && (fmMain->*t.timer)->enabled())
-            return true;
-    return false;
+} // namespace
+
+bool HeroBusy() {
+    return anyRunning(&ActionTimer::movesHero);
+}
+
+bool HeroWalksOrClimbs() {
+    return anyRunning(&ActionTimer::walkOrClimb);
+}
+
+bool MoveShowsOwnPictures() {
+    return anyRunning(&ActionTimer::ownPictures);
 }
 
 void StopActions() {

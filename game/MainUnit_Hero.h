@@ -5,18 +5,19 @@
 // handler shares, and the timers of the actions. The handlers decide in
 // cells, facing and phases; this turns that into pixels and pictures.
 
+#include "game/ItemKinds.h"
 #include "game/MainUnit.h"
 
 #include <span>
 
 // A cell of the field is a square of this many pixels.
 constexpr int kCellSize = 64;
+// A walk sub-step takes this long, empty-handed and carrying (ms).
+constexpr int kWalkTick = 70;
+constexpr int kCarryTick = 110;
 // A walk step moves the hero this far; a cell takes kStepsPerCell of them.
 constexpr int kStepSize = 8;
 constexpr int kStepsPerCell = kCellSize / kStepSize;
-// A new level puts the hero here, facing left.
-constexpr int kHeroStartCol = 11;
-constexpr int kHeroStartRow = kRows;
 
 // The hero's picture box, and where its top left corner stands when he rests
 // on (col, row): his feet on the cell's floor, his body a little to the left.
@@ -43,19 +44,23 @@ tk::ImageView* StandingPicture(Byte facing, bool carrying);
 // The frame of a walk sub-step by WalkPhase 1…4 (A, B, C, B; carrying 1, 2, 1, 2).
 tk::ImageView* WalkPicture(bool left, bool carrying);
 
-// The picture of an item kind 1 … 4 on fmAnim; null for any other value.
+// The picture of an item kind (game/ItemKinds.h) on fmAnim; null for any other value.
 tk::ImageView* ItemSprite(Byte kind);
 tk::Bitmap32* ItemPicture(Byte kind);
-// Switches the four item pictures between plain copying and blending.
+// Switches every item picture between plain copying and blending.
 void SetItemDrawMode(tk::DrawMode mode);
 
 // The hero holds an item in his hands.
 bool Carrying();
+// tmMove at the pace of an empty-handed or a carrying hero.
+void SetWalkPace(bool carrying);
 // The edge beep, when the sound is on.
 void Beep();
 // The hero's layer shows a picture.
 void ShowOnMan(const tk::ImageView* sprite);
-// Moves the hero's or the carried item's layer.
+// Puts the hero at `at` (Game.ManRect) and shows him there.
+void PlaceMan(const tk::FloatRect& at);
+// Moves the hero or the carried item's layer.
 void MoveMan(float dx, float dy);
 void MoveNosha(float dx, float dy);
 // An empty-handed hero who arrives at an edge flattens his nose against it.
@@ -67,15 +72,18 @@ void HideWord();
 // The timers that drive the field's actions, each with what it means for the hero.
 struct ActionTimer {
     tk::Timer* TfmMain::* timer;
-    // A walk step or a climb: the arrows and "up" wait until it ends.
-    bool busiesHero;
-    // The hero's layer is between two cells while it runs.
+    // The hero's layer is between two cells while it runs: he is busy.
     bool movesHero;
+    // A walk step or a climb: the arrows and "up" wait until it ends.
+    bool walkOrClimb;
+    // A climb, a step-down or a fall, with pictures of its own.
+    bool ownPictures;
 };
 std::span<const ActionTimer> ActionTimers();
-// A walk step or a climb is under way.
+// The hero is doing something: his layer is on its way between cells (a
+// walk, a climb, a step-down or a fall).
 bool HeroBusy();
-// The hero's layer is on its way between cells (a walk, climb, step-down or fall).
-bool HeroMoving();
+// Of that, a walk step or a climb.
+bool HeroWalksOrClimbs();
 // Cuts every action short: nothing of the last game may run on into a new one.
 void StopActions();

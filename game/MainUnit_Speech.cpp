@@ -43,12 +43,13 @@ void TfmMain::btSayClick(tk::Component*) {
         return;
     // He looks at the player while he speaks, unless a climb, a step-down or
     // a fall shows its own picture.
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ManLayer->setBitmap(DLLForm->imFace->bitmap());
     // Each smash counts one towards the goal.
-    pbDestruct->setPosition(pbDestruct->position() + 1);
+    ++Game.Smashed;
+    pbDestruct->setPosition(Game.Smashed);
     // The goal reached, the clock stops and the game is won.
-    if (pbDestruct->position() == pbDestruct->max()) {
+    if (Game.Smashed >= Session.DestroyGoal) {
         tmTime->setEnabled(false);
         btYouWin->click();
         return;
@@ -56,10 +57,10 @@ void TfmMain::btSayClick(tk::Component*) {
     // One of the words, at random.
     const Word& word = kWords[std::size_t(Random(int(kWords.size())))];
     // Near the right edge the balloon opens to his left.
-    const bool onLeft = ManCol >= 10;
+    const bool onLeft = Game.ManCol >= 10;
     imWord->setPicture((DLLForm->*(onLeft ? word.left : word.right))->picture());
     // The balloon at the height of his head, beside him.
-    const tk::FloatRect& at = ManLayer->location();
+    const tk::FloatRect& at = Game.ManRect;
     const int layerLeft = int(std::trunc(at.left));
     imWord->setTop(int(std::trunc(at.top)));
     imWord->setLeft(onLeft ? layerLeft - imWord->width() + 20 : layerLeft + ManLayer->bitmap().width() - 20);
@@ -67,10 +68,10 @@ void TfmMain::btSayClick(tk::Component*) {
     // A file that cannot be opened leaves here with the error for the box.
     tk::MediaPlayer& player = *fmSound->mpSayWord;
     player.setWait(true);
-    player.setFileName(ExeDir + QStringLiteral("\\Snd\\") + QString::fromUtf8(word.name) +
+    player.setFileName(Session.ExeDir + QStringLiteral("\\Snd\\") + QString::fromUtf8(word.name) +
                        QStringLiteral(".wav"));
     player.open();
-    if (SoundOn)
+    if (Session.SoundOn)
         player.play();
     // The balloon stays a fifth longer than the word sounds.
     const qint64 length = player.length();
@@ -83,12 +84,12 @@ void TfmMain::btYouWinClick(tk::Component*) {
     setEnabled(false);
     imYouWintxt->setVisible(true);
     // A move under way shows the pose when it ends.
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ManLayer->setBitmap(DLLForm->imYouWin->bitmap());
     // Low in the field the pose would stand behind the explosion.
-    if (ManRow >= 4 && ManRow <= 7)
+    if (Game.ManRow >= 4 && Game.ManRow <= 7)
         ManLayer->bringToFront();
-    if (SoundOn)
+    if (Session.SoundOn)
         fmSound->mpYouWin->play();
     // Locked until the win dialog comes.
     mmEnabler->click();
@@ -100,14 +101,14 @@ void TfmMain::btYouWinClick(tk::Component*) {
 void TfmMain::tmLookAtMeTimer(tk::Component*) {
     // The idle show is for an empty-handed hero on the top row of a game still
     // on: a lost game shows his back, as a won one its pose.
-    if (ManRow != 1 || imYouWintxt->visible() || GameLost() || (NoshaHeld && PickUpMode)) {
+    if (Game.ManRow != 1 || imYouWintxt->visible() || GameLost() || (Game.NoshaHeld && Game.PickUpMode)) {
         tmLookAtMe->setEnabled(false);
         return;
     }
     tmLookAtMe->setInterval(100);
     // A walk cuts the cycle short.
     if (tmMove->enabled())
-        LookPhase = 8;
+        Session.LookPhase = 8;
     // A look at the player, frame by frame, then four seconds standing.
     struct Phase {
         tk::ImageView* TfmAnim0::* sprite; // null: the standing sprite by Facing
@@ -124,13 +125,13 @@ void TfmMain::tmLookAtMeTimer(tk::Component*) {
         {&TfmAnim0::imLookatme0, 100},
         {nullptr, 4000},
     }};
-    const Phase& phase = kPhases[LookPhase % kPhases.size()];
+    const Phase& phase = kPhases[Session.LookPhase % kPhases.size()];
     if (phase.sprite)
         ManLayer->setBitmap((fmAnim0->*phase.sprite)->bitmap());
     else
-        ShowOnMan(StandingPicture(Facing, false));
+        ShowOnMan(StandingPicture(Game.Facing, false));
     tmLookAtMe->setInterval(phase.interval);
-    LookPhase = Byte((LookPhase + 1) % kPhases.size());
+    Session.LookPhase = Byte((Session.LookPhase + 1) % kPhases.size());
 }
 
 void TfmMain::tmWaitForTimer(tk::Component*) {

@@ -10,9 +10,9 @@ bool ArrowMayAct(TfmMain& m) {
     HideWord();
     if (m.tmReturn->enabled())
         m.StopReturn();
-    if (HeroBusy())
+    if (HeroWalksOrClimbs())
         return false;
-    StepCount = 0;
+    Game.StepCount = 0;
     return true;
 }
 
@@ -22,8 +22,8 @@ void TfmMain::mmBTLeftClick(tk::Component*) {
     if (!ArrowMayAct(*this))
         return;
     const bool carrying = Carrying();
-    if (Facing == 1) {
-        Facing = 0;
+    if (Game.Facing == 1) {
+        Game.Facing = 0;
         if (!AtLeftEdge() || carrying) {
             ShowOnMan(fmAnim->imLeftB);
         } else {
@@ -31,14 +31,14 @@ void TfmMain::mmBTLeftClick(tk::Component*) {
             Beep();
         }
         if (carrying) {
-            ShowOnMan(StandingPicture(Facing, true));
-            PlaceNoshaAtHands(Facing);
+            ShowOnMan(StandingPicture(Game.Facing, true));
+            PlaceNoshaAtHands(Game.Facing);
         }
         return;
     }
     // The cell under the front cell: at the left edge that is the wall, so
     // the edge test below decides.
-    if (carrying && ManRow < kRows && Cells.at(ManRow + 1, ManCol - 1) == kEmpty)
+    if (carrying && Game.ManRow < kRows && Game.Cells.at(Game.ManRow + 1, Game.ManCol - 1) == kEmpty)
         return;
     if (!AtLeftEdge())
         tmMove->setEnabled(true);
@@ -48,8 +48,8 @@ void TfmMain::mmBTRightClick(tk::Component*) {
     if (!ArrowMayAct(*this))
         return;
     const bool carrying = Carrying();
-    if (Facing == 0) {
-        Facing = 1;
+    if (Game.Facing == 0) {
+        Game.Facing = 1;
         if (!AtRightEdge() || carrying) {
             ShowOnMan(fmAnim->imRightB);
         } else {
@@ -57,58 +57,58 @@ void TfmMain::mmBTRightClick(tk::Component*) {
             Beep();
         }
         if (carrying) {
-            ShowOnMan(StandingPicture(Facing, true));
-            PlaceNoshaAtHands(Facing);
+            ShowOnMan(StandingPicture(Game.Facing, true));
+            PlaceNoshaAtHands(Game.Facing);
         }
         return;
     }
-    if (carrying && ManRow < kRows && Cells.at(ManRow + 1, ManCol + 1) == kEmpty)
+    if (carrying && Game.ManRow < kRows && Game.Cells.at(Game.ManRow + 1, Game.ManCol + 1) == kEmpty)
         return;
     if (!AtRightEdge())
         tmMove->setEnabled(true);
 }
 
 void TfmMain::tmMoveTimer(tk::Component*) {
-    if (Facing == 0)
+    if (Game.Facing == 0)
         mmLeft->click();
     else
         mmRight->click();
-    if (StepCount != kStepsPerCell)
+    if (Game.StepCount != kStepsPerCell)
         return;
     tmMove->setEnabled(false);
-    if (Facing == 0)
-        --ManCol;
+    if (Game.Facing == 0)
+        --Game.ManCol;
     else
-        ++ManCol;
+        ++Game.ManCol;
     // On row 8 the floor carries him.
-    if (ManRow < kRows && Cells.at(ManRow + 1, ManCol) == kEmpty)
+    if (Game.ManRow < kRows && Game.Cells.at(Game.ManRow + 1, Game.ManCol) == kEmpty)
         btDown->click();
-    if (!HeroInMotion())
+    if (!MoveShowsOwnPictures())
         ShowOutcomePose();
 }
 
 void TfmMain::mmLeftClick(tk::Component*) {
     MoveMan(-kStepSize, 0);
-    if (WalkPhase == 5)
-        WalkPhase = 1;
+    if (Game.WalkPhase == 5)
+        Game.WalkPhase = 1;
     const bool carrying = Carrying();
     if (carrying)
         PlaceNoshaAtHands(0);
     ShowOnMan(WalkPicture(true, carrying));
     BumpLeftEdge();
-    ++WalkPhase;
-    ++StepCount;
+    ++Game.WalkPhase;
+    ++Game.StepCount;
 }
 
 void TfmMain::mmRightClick(tk::Component*) {
     MoveMan(kStepSize, 0);
-    if (WalkPhase == 5)
-        WalkPhase = 1;
+    if (Game.WalkPhase == 5)
+        Game.WalkPhase = 1;
     const bool carrying = Carrying();
     if (carrying)
         PlaceNoshaAtHands(1);
     ShowOnMan(WalkPicture(false, carrying));
     BumpRightEdge();
-    ++WalkPhase;
-    ++StepCount;
+    ++Game.WalkPhase;
+    ++Game.StepCount;
 }

@@ -6,35 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-TCells Cells;
-
-Byte ManCol = 11;
-Byte ManRow = kRows;
-bool PickUpMode = false;
-bool NoshaHeld = false;
-
-Byte WalkPhase = 1;
-Byte StepCount = 0;
-Byte ClimbPhase = 0;
-Byte DownPhase = 0;
-std::int32_t FlyOffset = 0;
-Byte LookPhase = 0;
-Byte RebuildOffset = 0;
-Byte ExploPhase = 0;
-Byte DropCol = 0;
-Byte DropFromRow = 0;
-Byte DropToRow = 0;
-
-Byte BeginCount = 5;
-Byte DestroyGoal = 0;
-std::int32_t TimeMin = 0;
-std::int32_t TimeSec = 0;
-std::int32_t TimeTenths = 0;
-bool ClockFresh = false;
-bool SoundOn = true;
-bool IsWin9x = false;
-QString ExeDir;
-tk::Form* SpriteSheet = nullptr;
+GameState Game;
+RunState Session;
 
 namespace {
 std::mt19937& generator() {
@@ -76,30 +49,6 @@ int TCells::count() const {
 }
 
 void ResetVars() {
-    Cells.clear();
-    ManCol = 11;
-    ManRow = kRows;
-    PickUpMode = false;
-    NoshaHeld = false;
-    WalkPhase = 1;
-    StepCount = 0;
-    ClimbPhase = 0;
-    DownPhase = 0;
-    FlyOffset = 0;
-    LookPhase = 0;
-    RebuildOffset = 0;
-    ExploPhase = 0;
-    DropCol = 0;
-    DropFromRow = 0;
-    DropToRow = 0;
-    BeginCount = 5;
-    DestroyGoal = 0;
-    TimeMin = 0;
-    TimeSec = 0;
-    TimeTenths = 0;
-    ClockFresh = false;
-    SoundOn = true;
-    IsWin9x = false;
-    ExeDir.clear();
-    SpriteSheet = nullptr;
+    Game = GameState();
+    Session = RunState();
 }

@@ -5,17 +5,20 @@
 #include "game/Vars.h"
 #include "media/DLLFrm.h"
 
+#include <new>
+
 TfmAnim0* fmAnim0 = nullptr;
 
 void TfmAnim0::FormCreate(tk::Component*) {
     // The sprite sheet, whose pictures this form and the main window take over.
     TDLLForm& sheet = *CreateSpriteSheet();
-    SpriteSheet = &sheet;
 
-    // The field's background; the first level start paints over it anyway.
+    // The field's background. Should the copy fail (only a lack of memory
+    // could make it), the start-up goes on without it: the first level start
+    // paints every cell over it anyway. Nothing but that failure is caught.
     try {
         fmMain->imField->setBitmap(sheet.imBG->bitmap());
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
     }
 
     // Exact copies, nothing flipped or recoloured.

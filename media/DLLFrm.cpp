@@ -5,12 +5,22 @@
 
 TDLLForm* DLLForm = nullptr;
 
+TDLLForm::~TDLLForm() {
+    if (DLLForm == this)
+        DLLForm = nullptr;
+}
+
 TDLLForm* CreateSpriteSheet() {
     tk::Application::instance().createForm(DLLForm, QStringLiteral("TDLLFORM"));
     return DLLForm;
 }
 
-void ReleaseSpriteSheet(tk::Form* Sheet) {
-    if (Sheet)
-        Sheet->release();
+void ReleaseSpriteSheet() {
+    if (DLLForm)
+        DLLForm->release();
+}
+
+void EndProgram(int exitStatus) {
+    ReleaseSpriteSheet();
+    tk::Application::instance().terminate(exitStatus);
 }

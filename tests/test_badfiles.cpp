@@ -210,14 +210,14 @@ TEST_F(BadFileGameTest, AnEmptyOrCorruptWordFileIsNamedWhenSaidAndTheGameGoesOn)
                 dialog.cbByTime->toggle();
                 dialog.btOK->click();
             });
-            SoundOn = sound;
+            Session.SoundOn = sound;
             QTemporaryDir folder;
             ASSERT_TRUE(QDir(folder.path()).mkpath("Snd"));
             for (const char* word : words) {
                 const QString name = QString::fromUtf8(word) + ".wav";
                 damage(folder.path() + "/Snd/" + name, d, readAll(tk::programDir() + "/Snd/" + name));
             }
-            ExeDir = QDir::toNativeSeparators(folder.path());
+            Session.ExeDir = QDir::toNativeSeparators(folder.path());
 
             auto say = [] { tk::Application::instance().guard([] { fmMain->btSay->click(); }); };
             say();
@@ -298,7 +298,7 @@ TEST_F(BadFileGameTest, ABadHelpFileIsNamedWhenHelpIsAskedForAndTheHeroStillWalk
             EXPECT_FALSE(tk::Application::instance().terminating());
             tktest::pressKey(Qt::Key_Left);
             advance(560);
-            EXPECT_EQ(ManCol, 5) << "the hero walks on after the box";
+            EXPECT_EQ(Game.ManCol, 5) << "the hero walks on after the box";
             EXPECT_EQ(messages().size(), 1u);
         }
 }

@@ -50,7 +50,7 @@ protected:
         setField(field);
         SettleAndRedraw();
         fieldtest::placeHero(col, row, Byte(facing), Byte(carried));
-        itemsPlaced = Cells.count() + (carried ? 1 : 0);
+        itemsPlaced = Game.Cells.count() + (carried ? 1 : 0);
     }
 
     // Between two handlers.
@@ -60,18 +60,18 @@ protected:
     }
 
     void expectCarrying(int kind) {
-        EXPECT_TRUE(PickUpMode);
-        EXPECT_TRUE(NoshaHeld);
+        EXPECT_TRUE(Game.PickUpMode);
+        EXPECT_TRUE(Game.NoshaHeld);
         EXPECT_TRUE(NoshaLayer->visible());
         EXPECT_EQ(NoshaLayer->tag(), kind);
-        EXPECT_EQ(fmMain->tmMove->interval(), 110);
+        EXPECT_EQ(fmMain->tmMove->interval(), kCarryTick);
     }
 
     void expectEmptyHanded() {
-        EXPECT_FALSE(PickUpMode);
-        EXPECT_FALSE(NoshaHeld);
+        EXPECT_FALSE(Game.PickUpMode);
+        EXPECT_FALSE(Game.NoshaHeld);
         EXPECT_FALSE(NoshaLayer->visible());
-        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_EQ(fmMain->tmMove->interval(), kWalkTick);
     }
 
     std::unique_ptr<fieldtest::ButtonClicks> rebuilds;
@@ -143,16 +143,14 @@ TEST_F(CarryTest, ALiftTakesTheItemInFrontInTheHerosOwnRow) {
         SCOPED_TRACE(c.what);
         restart();
         arrange(c.field, c.col, c.row, c.facing);
-        tk::FloatRect man = ManLayer->location();
-        man.offset(c.midStep, 0);
-        ManLayer->setLocation(man);
+        MoveMan(c.midStep, 0);
         const std::string before = fieldText();
         rebuilds->reset();
 
         fmMain->mmPickUp->click();
 
         expectCarrying(c.kind);
-        EXPECT_EQ(Cells(c.frontRow, c.frontCol), kEmpty);
+        EXPECT_EQ(Game.Cells(c.frontRow, c.frontCol), kEmpty);
         // Nothing else moves yet: the items above slide down with the column animation.
         std::string expected = before;
         expected[std::size_t((c.frontRow - 1) * 13 + c.frontCol - 1)] = '.';
@@ -160,9 +158,9 @@ TEST_F(CarryTest, ALiftTakesTheItemInFrontInTheHerosOwnRow) {
         EXPECT_EQ(rebuilds->count(), 1);
         EXPECT_EQ(NoshaLayer->bitmap().image(), itemBitmap(c.kind).image());
         EXPECT_EQ(NoshaLayer->bitmap().drawMode(), tk::DrawMode::Blend);
-        EXPECT_EQ(NoshaLayer->location(), fieldtest::carryRect(man, c.facing));
+        EXPECT_EQ(NoshaLayer->location(), fieldtest::carryRect(Game.ManRect, c.facing));
         EXPECT_TRUE(shows(ManLayer, spriteNamed(c.picture)));
-        EXPECT_EQ(ManLayer->location(), man);
+        EXPECT_EQ(ManLayer->location(), Game.ManRect);
         // The lifted cell shows the empty tile at once.
         EXPECT_EQ(
             fmMain->imField->bitmap().image().copy((c.frontCol - 1) * 64, (c.frontRow - 1) * 64, 64, 64),
@@ -174,12 +172,12 @@ TEST_F(CarryTest, ALiftTakesTheItemInFrontInTheHerosOwnRow) {
         EXPECT_FALSE(fmMain->tmRebuild->enabled());
         int inFront = 0, itemsBefore = 0;
         for (int r = 1; r <= kRows; ++r) {
-            inFront += Cells(r, c.frontCol) != kEmpty;
+            inFront += Game.Cells(r, c.frontCol) != kEmpty;
             itemsBefore += before[std::size_t((r - 1) * 13 + c.frontCol - 1)] != '.';
         }
         EXPECT_EQ(inFront, itemsBefore - 1);
         for (int r = kRows - inFront + 1; r <= kRows; ++r)
-            EXPECT_NE(Cells(r, c.frontCol), kEmpty) << "row " << r;
+            EXPECT_NE(Game.Cells(r, c.frontCol), kEmpty) << "row " << r;
         if (c.midStep == 0)
             expectInvariants();
     }
@@ -437,7 +435,7 @@ TEST_F(CarryTest, ASetDownThatWouldStartASecondDropIsRefusedWhileAnItemFalls) {
     fmMain->tmDrop->setEnabled(true);
     fmMain->mmPickUp->click();
     expectEmptyHanded();
-    EXPECT_EQ(Cells(7, 5), 2);
+    EXPECT_EQ(Game.Cells(7, 5), 2);
     fmMain->tmDrop->setEnabled(false);
 }
 
@@ -491,8 +489,8 @@ TEST_F(CarryTest, TheSpaceKeyLiftsAndSetsDownAndTheWalkingPaceFollows) {
     // The gap the lift left in front takes the item back at once.
     tktest::pressKey(Qt::Key_Space);
     expectEmptyHanded();
-    EXPECT_EQ(Cells(8, 11), 1);
-    EXPECT_EQ(Cells.count(), 1);
+    EXPECT_EQ(Game.Cells(8, 11), 1);
+    EXPECT_EQ(Game.Cells.count(), 1);
 }
 
 TEST_F(CarryTest, TheHeroStandsAgain400MsAfterTheItemLeftHisHands) {
@@ -595,7 +593,7 @@ TEST_F(CarryTest, RaisingTheItemForAClimbMovesItAheadWhenTheClimbCanStart) {
         if (c.row == 1) {
             // A full column in front of the hero on row 1.
             for (int r = 1; r <= kRows; ++r)
-                Cells(r, c.col - 1) = 1;
+                Game.Cells(r, c.col - 1) = 1;
         }
         const std::string before = fieldText();
         tk::FloatRect expected = NoshaLayer->location();
@@ -639,7 +637,7 @@ TEST_F(CarryTest, ALetFallItemStaysOrSmashesByItsHeightAndTheHeroStandsAgain) {
         advance(3000);
 
         EXPECT_EQ(smashes.count(), c.smashes);
-        EXPECT_EQ(Cells(8, 8), c.landed);
+        EXPECT_EQ(Game.Cells(8, 8), c.landed);
         expectEmptyHanded();
         expectInvariants(c.smashes);
     }

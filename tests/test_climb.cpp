@@ -67,17 +67,17 @@ protected:
     static int setUp(const Rows& field, Byte facing, Byte carried = 0) {
         arrange(field, facing, carried);
         silenceBeep();
-        return Cells.count() + (carried ? 1 : 0);
+        return Game.Cells.count() + (carried ? 1 : 0);
     }
 
     // One tick of `interval` ms: nothing may change a millisecond early.
     void tick(int interval) {
         const tk::FloatRect before = ManLayer->location();
-        const Byte row = ManRow, col = ManCol;
+        const Byte row = Game.ManRow, col = Game.ManCol;
         advance(interval - 1);
         EXPECT_EQ(ManLayer->location(), before) << "a tick came early";
-        EXPECT_EQ(ManRow, row);
-        EXPECT_EQ(ManCol, col);
+        EXPECT_EQ(Game.ManRow, row);
+        EXPECT_EQ(Game.ManCol, col);
         advance(1);
     }
 };
@@ -173,9 +173,9 @@ TEST_F(ClimbTest, AClimbTickByTick) {
             EXPECT_EQ(NoshaLayer->location(), ahead) << "the carried item waits where it went";
         }
         tick(200);
-        EXPECT_EQ(ManCol, c.colAfter);
-        EXPECT_EQ(ManRow, c.rowAfter);
-        EXPECT_EQ(ClimbPhase, 6);
+        EXPECT_EQ(Game.ManCol, c.colAfter);
+        EXPECT_EQ(Game.ManRow, c.rowAfter);
+        EXPECT_EQ(Game.ClimbPhase, 6);
         EXPECT_FALSE(fmMain->tmClimbL->enabled() || fmMain->tmClimbR->enabled());
         EXPECT_EQ(shownName(), nameOf(standingSprite(c.facing, c.carried != 0)));
         if (c.carried) {
@@ -305,10 +305,10 @@ TEST_F(ClimbTest, UpDuringAStepOrAClimbIsIgnored) {
         fmMain->mmUp->click();
         EXPECT_FALSE(fmMain->tmClimbL->enabled());
         advance(c.endsAt - c.pressAt - 1);
-        EXPECT_EQ(ManCol, 6);
+        EXPECT_EQ(Game.ManCol, 6);
         advance(1);
-        EXPECT_EQ(ManCol, c.colAfter);
-        EXPECT_EQ(ManRow, c.rowAfter);
+        EXPECT_EQ(Game.ManCol, c.colAfter);
+        EXPECT_EQ(Game.ManRow, c.rowAfter);
         EXPECT_FALSE(fmMain->tmMove->enabled() || fmMain->tmClimbL->enabled() || fmMain->tmClimbR->enabled());
         expectInvariants(items);
     }
@@ -350,14 +350,14 @@ TEST_F(ClimbTest, AClimbEndingAtAnEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundOn = c.sound;
+        Session.SoundOn = c.sound;
         const int items = setUp(c.field, c.facing, c.carried);
         fmMain->mmUp->click();
         advance(999);
         EXPECT_FALSE(beeped());
         advance(1);
-        EXPECT_EQ(ManCol, c.facing == kFacingLeft ? 1 : 12);
-        EXPECT_EQ(ManRow, 7);
+        EXPECT_EQ(Game.ManCol, c.facing == kFacingLeft ? 1 : 12);
+        EXPECT_EQ(Game.ManRow, 7);
         EXPECT_EQ(shownName(), nameOf(c.shown));
         EXPECT_EQ(beeped(), c.beep);
         expectInvariants(items);
@@ -450,10 +450,10 @@ TEST_F(ClimbTest, AStepDownTickByTick) {
         down.offset(0, 64);
         EXPECT_EQ(ManLayer->location(), down);
         EXPECT_EQ(NoshaLayer->location(), carry) << "the carried item goes down at the end";
-        EXPECT_EQ(ManRow, 4);
+        EXPECT_EQ(Game.ManRow, 4);
         EXPECT_TRUE(locked());
         tick(250);
-        EXPECT_EQ(ManRow, 5);
+        EXPECT_EQ(Game.ManRow, 5);
         EXPECT_FALSE(fmMain->tmDown->enabled());
         EXPECT_FALSE(locked());
         EXPECT_TRUE(fmMain->mmDown->enabled());
@@ -478,7 +478,7 @@ TEST_F(ClimbTest, DownOnRowEightDoesNothing) {
     EXPECT_FALSE(fmMain->tmDown->enabled());
     EXPECT_FALSE(locked());
     advance(1000);
-    EXPECT_EQ(ManRow, 8);
+    EXPECT_EQ(Game.ManRow, 8);
     EXPECT_EQ(shownName(), nameOf(fmAnim->imRightB));
     expectInvariants(1);
 }
@@ -512,8 +512,8 @@ TEST_F(ClimbTest, DownDuringAWalkStepIsRefused) {
         // The step ends at 560 ms and the fall of one row takes 4 ticks.
         advance(560 - c.pressAt + 4 * 140 + 1000);
         EXPECT_FALSE(fmMain->tmFly->enabled() || fmMain->tmDown->enabled());
-        EXPECT_EQ(ManCol, 7);
-        EXPECT_EQ(ManRow, 8);
+        EXPECT_EQ(Game.ManCol, 7);
+        EXPECT_EQ(Game.ManRow, 8);
         expectInvariants(1);
     }
 }
@@ -544,8 +544,8 @@ TEST_F(ClimbTest, DownDuringAClimbAppliesBoth) {
         fmMain->mmDown->click();
         EXPECT_TRUE(fmMain->tmDown->enabled());
         advance(2000);
-        EXPECT_EQ(ManCol, 5);
-        EXPECT_EQ(ManRow, 7);
+        EXPECT_EQ(Game.ManCol, 5);
+        EXPECT_EQ(Game.ManRow, 7);
         EXPECT_FALSE(locked());
         expectInvariants(items);
     }
@@ -598,7 +598,7 @@ TEST_F(ClimbTest, AFallTickByTick) {
         SmashCounter smashes;
         const std::string before = cellsText();
         const tk::FloatRect start = ManLayer->location();
-        const int fromRow = ManRow;
+        const int fromRow = Game.ManRow;
         fmMain->tmLookAtMe->setEnabled(true);
         fmMain->btDown->click();
         EXPECT_FALSE(fmMain->tmLookAtMe->enabled());
@@ -611,16 +611,16 @@ TEST_F(ClimbTest, AFallTickByTick) {
             tk::FloatRect want = start;
             want.offset(0, 16.0f * float(i));
             EXPECT_EQ(ManLayer->location(), want);
-            EXPECT_EQ(ManRow, fromRow + i / 4);
+            EXPECT_EQ(Game.ManRow, fromRow + i / 4);
             if (i < 4 * c.rows) {
                 EXPECT_TRUE(fmMain->tmFly->enabled());
-                EXPECT_EQ(FlyOffset, 16 * i);
+                EXPECT_EQ(Game.FlyOffset, 16 * i);
                 EXPECT_EQ(shownName(), nameOf(fmAnim0->imZont));
                 EXPECT_TRUE(locked());
             }
         }
         EXPECT_FALSE(fmMain->tmFly->enabled());
-        EXPECT_EQ(FlyOffset, 0);
+        EXPECT_EQ(Game.FlyOffset, 0);
         EXPECT_FALSE(locked());
         EXPECT_EQ(shownName(), nameOf(standingSprite(c.facing, false)));
         EXPECT_EQ(cellsText(), before);
@@ -689,7 +689,7 @@ TEST_F(ClimbTest, AFallLandingAtAnEdge) {
         silenceBeep();
         fmMain->btDown->click();
         advance(4 * 140);
-        EXPECT_EQ(ManRow, 8);
+        EXPECT_EQ(Game.ManRow, 8);
         EXPECT_EQ(shownName(), nameOf(c.shown));
         EXPECT_TRUE(beeped());
         expectInvariants(0);
@@ -710,13 +710,13 @@ TEST_F(ClimbTest, WalkingOffAColumnTopFallsToTheFloor) {
     SmashCounter smashes;
     fmMain->mmBTLeft->click();
     advance(560);
-    EXPECT_EQ(ManCol, 6);
+    EXPECT_EQ(Game.ManCol, 6);
     EXPECT_TRUE(fmMain->tmFly->enabled());
     advance(12 * 140 - 1);
     EXPECT_TRUE(fmMain->tmFly->enabled());
     advance(1);
     EXPECT_FALSE(fmMain->tmFly->enabled());
-    EXPECT_EQ(ManRow, 8);
+    EXPECT_EQ(Game.ManRow, 8);
     EXPECT_EQ(smashes.count(), 0);
     expectInvariants(items);
 }
@@ -762,14 +762,14 @@ TEST_F(ClimbTest, KeysAreDeadDuringAFallOrAStepDown) {
             const tk::FloatRect at = ManLayer->location();
             const std::string field = cellsText();
             tktest::pressKey(key);
-            EXPECT_EQ(Facing, kFacingLeft);
-            EXPECT_FALSE(NoshaHeld || PickUpMode);
+            EXPECT_EQ(Game.Facing, kFacingLeft);
+            EXPECT_FALSE(Game.NoshaHeld || Game.PickUpMode);
             EXPECT_FALSE(fmMain->tmMove->enabled() || fmMain->tmClimbL->enabled() ||
                          fmMain->tmClimbR->enabled());
             EXPECT_EQ(ManLayer->location(), at);
             EXPECT_EQ(cellsText(), field);
             advance(3000);
-            EXPECT_EQ(ManRow, m.fall ? 8 : 6);
+            EXPECT_EQ(Game.ManRow, m.fall ? 8 : 6);
             expectInvariants(items);
         }
     }

@@ -89,13 +89,13 @@ TEST_F(ClockTest, CountsDownByTenthsAndRunsOutOnTheLastTick) {
 TEST_F(ClockTest, TurnsFromGreenToRedOnTheFirstTick) {
     startProgram(timed(2, 0));
     EXPECT_EQ(fmMain->lbTime->fontColor(), kGreen);
-    EXPECT_TRUE(ClockFresh);
+    EXPECT_TRUE(Session.ClockFresh);
     advance(99);
     EXPECT_EQ(fmMain->lbTime->fontColor(), kGreen);
     EXPECT_EQ(clockText(), "02:00.0");
     advance(1);
     EXPECT_EQ(fmMain->lbTime->fontColor(), kRed);
-    EXPECT_FALSE(ClockFresh);
+    EXPECT_FALSE(Session.ClockFresh);
     advance(1000);
     EXPECT_EQ(fmMain->lbTime->fontColor(), kRed);
     // The next game's clock starts green again.
@@ -142,12 +142,12 @@ TEST_F(ClockTest, ReturnsToTheRightOnceTheHeroStepsOutOfTheCorner) {
     ASSERT_EQ(fmMain->lbTime->left(), 10);
     tktest::pressKey(Qt::Key_Left); // turns him
     advance(1000);
-    ASSERT_EQ(ManCol, 10);
+    ASSERT_EQ(Game.ManCol, 10);
     EXPECT_EQ(fmMain->lbTime->left(), 10);
     tktest::pressKey(Qt::Key_Left); // one step to column 9
     advance(1000);
-    ASSERT_EQ(ManCol, 9);
-    ASSERT_EQ(ManRow, 2);
+    ASSERT_EQ(Game.ManCol, 9);
+    ASSERT_EQ(Game.ManRow, 2);
     EXPECT_EQ(fmMain->lbTime->left(), 632);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ClockTest, TheTimeUpTurnsTheHeroAndShowsTheLoseDialog) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
         restart();
         startProgram(timed(0, 2));
-        SoundOn = sound;
+        Session.SoundOn = sound;
         fieldtest::placeHero(5, 8, fieldtest::kFacingRight);
         // A return to the standing pose is pending when the time runs out.
         fmMain->tmReturn->setInterval(400);
@@ -189,9 +189,9 @@ TEST_F(ClockTest, TheTimeUpTurnsTheHeroAndShowsTheLoseDialog) {
         advance(5000);
         EXPECT_EQ(ManLayer->bitmap().image(), DLLForm->imBackSide1->bitmap().image());
         EXPECT_EQ(clockText(), "00:00.0");
-        EXPECT_EQ(TimeMin, 0);
-        EXPECT_EQ(TimeSec, 0);
-        EXPECT_EQ(TimeTenths, 0);
+        EXPECT_EQ(Session.TimeMin, 0);
+        EXPECT_EQ(Session.TimeSec, 0);
+        EXPECT_EQ(Session.TimeTenths, 0);
     }
 }
 
@@ -225,7 +225,8 @@ TEST_F(OutcomeDialogTest, YesStartsTheNextGameFromTheDifficultyDialog) {
         SCOPED_TRACE(dialog.name);
         restart();
         startProgram(timed(1, 0));
-        fmMain->pbDestruct->setPosition(3);
+        Game.Smashed = 3;
+        fmMain->pbDestruct->setPosition(Game.Smashed);
         showOver(dialog);
         bool mainEnabledInDialog = false;
         bool dialogHiddenInDialog = false;
@@ -251,12 +252,13 @@ TEST_F(OutcomeDialogTest, NoEndsTheProgramWithoutAQuestion) {
         restart();
         startProgram();
         showOver(dialog);
-        QPointer<QWidget> sheet(SpriteSheet->widget());
+        QPointer<QWidget> sheet(DLLForm->widget());
         dialog.no()->click();
         EXPECT_TRUE(tk::Application::instance().terminating());
         EXPECT_TRUE(messages().empty());
         tk::Application::instance().destroyReleased();
         EXPECT_TRUE(sheet.isNull()) << "the sprite sheet is released";
+        EXPECT_EQ(DLLForm, nullptr) << "and nothing points to it any more";
     }
 }
 

@@ -20,7 +20,7 @@ using namespace tktest;
 
 namespace {
 
-constexpr int kLeft = 37, kUp = 38, kDown = 40, kSpace = 32, kPause = 19, kF1 = 112, kF2 = 113;
+using tk::vk::kDown, tk::vk::kF1, tk::vk::kF2, tk::vk::kLeft, tk::vk::kPause, tk::vk::kSpace, tk::vk::kUp;
 
 tk::stream::Node item(const QString& name, const char* caption, int shortCut = 0, bool visible = true,
                       std::vector<tk::stream::Node> children = {}) {

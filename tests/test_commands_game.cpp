@@ -37,7 +37,7 @@ bool controlsLive() {
 }
 
 int tenthsLeft() {
-    return TimeMin * 600 + TimeSec * 10 + TimeTenths;
+    return Session.TimeMin * 600 + Session.TimeSec * 10 + Session.TimeTenths;
 }
 
 // The menu of the bar's n-th visible item: "Игра", "Опции", "Справка".
@@ -199,7 +199,7 @@ TEST_F(CommandsGameTest, TheSoundSwitchFlipsItsMarkAndSilencesTheEffects) {
     startProgram(game(false));
     TfmMain& m = *fmMain;
     ASSERT_TRUE(m.mmSound->checked());
-    ASSERT_TRUE(SoundOn);
+    ASSERT_TRUE(Session.SoundOn);
     for (bool expectOn : {false, true, false}) {
         SCOPED_TRACE(expectOn ? "on" : "off");
         // Chosen from its menu, as the player does.
@@ -207,7 +207,7 @@ TEST_F(CommandsGameTest, TheSoundSwitchFlipsItsMarkAndSilencesTheEffects) {
         barMenu(1)->actions().at(0)->trigger();
         barMenu(1)->hide();
         EXPECT_EQ(m.mmSound->checked(), expectOn);
-        EXPECT_EQ(SoundOn, expectOn);
+        EXPECT_EQ(Session.SoundOn, expectOn);
         // The next effect follows the switch: the lose dialog's sound.
         fmLoser->show();
         EXPECT_EQ(fmLoser->mpMeep->mode() == tk::MediaMode::Playing, expectOn);
@@ -216,7 +216,7 @@ TEST_F(CommandsGameTest, TheSoundSwitchFlipsItsMarkAndSilencesTheEffects) {
     }
     // A new game keeps the choice.
     startLevel(game(false));
-    EXPECT_FALSE(SoundOn);
+    EXPECT_FALSE(Session.SoundOn);
     EXPECT_FALSE(m.mmSound->checked());
 }
 
@@ -227,7 +227,7 @@ TEST_F(CommandsGameTest, F1OpensTheHelpContentsAndTheTimedGameStaysPaused) {
         tktest::pressKey(Qt::Key_F1);
         ASSERT_EQ(tk::Help::instance().requests().size(), 1u);
         EXPECT_EQ(tk::Help::instance().requests()[0],
-                  (tk::HelpRequest{ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"), 0}));
+                  (tk::HelpRequest{Session.ExeDir + QStringLiteral("\\Hlp\\Krshhelp.hlp"), 0}));
         EXPECT_NE(tk::Help::instance().viewer(), nullptr);
         EXPECT_TRUE(messages().empty()) << "the help file is there";
         tk::Help::instance().closeViewer();

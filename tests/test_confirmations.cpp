@@ -146,7 +146,7 @@ TEST_F(ConfirmationTest, ExitAskedFromTheMenuEndsTheProgramOnlyOnYes) {
             SCOPED_TRACE(std::string(timed ? "timed, " : "untimed, ") + answerName(a));
             startProgram(game(timed));
             TfmMain& m = *fmMain;
-            QPointer<QWidget> sheet = SpriteSheet->widget();
+            QPointer<QWidget> sheet = DLLForm->widget();
 
             // "Выход" is reached through its menu, which pauses first.
             m.mmGame->click();
@@ -159,6 +159,7 @@ TEST_F(ConfirmationTest, ExitAskedFromTheMenuEndsTheProgramOnlyOnYes) {
             if (meansYes(a)) {
                 app.destroyReleased();
                 EXPECT_TRUE(sheet.isNull()) << "the sprite sheet goes before the end";
+                EXPECT_EQ(DLLForm, nullptr);
             } else {
                 EXPECT_FALSE(fmExit->visible());
                 EXPECT_TRUE(m.enabled());

@@ -73,7 +73,7 @@ TEST_F(ControlTest, EveryTwinIsInstalledAndWritesCyrillic) {
 }
 
 TEST_F(ControlTest, MenusAndBoxesUseTheSystemFontsTwin) {
-    tk::Application::instance();
+    tk::Application::instance().applyLook();
     EXPECT_EQ(QApplication::font().family(), tk::Control::fontFamily("MS Sans Serif"));
     EXPECT_TRUE(QFontInfo(QApplication::font()).family().startsWith(QApplication::font().family()));
 }

@@ -49,7 +49,7 @@ protected:
     // Lets the carried item go the way the pick-up key does when the front
     // cell and the cell under it are free.
     static void letGo() {
-        PickUpMode = false;
+        Game.PickUpMode = false;
         fmMain->btDropLeft->click();
     }
 
@@ -146,17 +146,17 @@ TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp)
         startProgram();
         const Byte kind = 2;
         arrange(test.field, c.facing, kind);
-        const int before = Cells.count();
+        const int before = Game.Cells.count();
         ButtonClicks smashes(fmMain->btExplode, true);
 
         letGo();
-        EXPECT_FALSE(PickUpMode);
-        EXPECT_FALSE(NoshaHeld);
+        EXPECT_FALSE(Game.PickUpMode);
+        EXPECT_FALSE(Game.NoshaHeld);
         EXPECT_FALSE(NoshaLayer->visible());
-        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_EQ(fmMain->tmMove->interval(), kWalkTick);
         EXPECT_TRUE(shows(*ManLayer, c.facing == kFacingLeft ? fmAnim0->imLeftDn : fmAnim0->imRightDn));
-        EXPECT_EQ(DropCol, c.frontCol);
-        EXPECT_EQ(DropFromRow, c.fromRow);
+        EXPECT_EQ(Game.DropCol, c.frontCol);
+        EXPECT_EQ(Game.DropFromRow, c.fromRow);
         EXPECT_TRUE(fmMain->imNoshax->visible());
         EXPECT_EQ(fmMain->imNoshax->bitmap().image(), itemSprite(kind)->bitmap().image());
         EXPECT_EQ(fmMain->imNoshax->left(), (c.frontCol - 1) * 64 + 1);
@@ -170,16 +170,16 @@ TEST_F(DropTest, AFallingItemLandsOnTheStackOrTheFloorAndSmashesFromThreeRowsUp)
             ASSERT_TRUE(fmMain->tmDrop->enabled()) << "landed early, tick " << tick;
             EXPECT_EQ(fmMain->imNoshax->top(), startTop + 32 * tick);
             EXPECT_TRUE(fmMain->imNoshax->visible());
-            EXPECT_EQ(Cells(c.toRow, c.frontCol), kEmpty);
+            EXPECT_EQ(Game.Cells(c.toRow, c.frontCol), kEmpty);
             expectInvariants(before + 1);
         }
         advance(20);
         EXPECT_FALSE(fmMain->tmDrop->enabled());
         EXPECT_FALSE(fmMain->imNoshax->visible());
         EXPECT_EQ(fmMain->imNoshax->top(), (c.toRow - 1) * 64 + 1);
-        EXPECT_EQ(DropToRow, c.toRow);
+        EXPECT_EQ(Game.DropToRow, c.toRow);
         EXPECT_EQ(smashes.count(), c.smashes ? 1 : 0);
-        EXPECT_EQ(Cells(c.toRow, c.frontCol), c.smashes ? kEmpty : kind);
+        EXPECT_EQ(Game.Cells(c.toRow, c.frontCol), c.smashes ? kEmpty : kind);
         EXPECT_EQ(ExploLayer->visible(), c.smashes);
         EXPECT_TRUE(fieldShows((c.frontCol - 1) * 64, (c.toRow - 1) * 64,
                                c.smashes ? fmMain->imEmpty : itemSprite(kind)));
@@ -205,7 +205,7 @@ TEST_F(DropTest, TheExplosionPlaysFiveFramesOverTheLandingCellAndCountsTheItemAt
     // Landed on row 8 of column 5: imNoshax stood at 257, 449.
     EXPECT_EQ(ExploLayer->location(), (tk::FloatRect{253, 431, 324, 531}));
     EXPECT_TRUE(ExploLayer->visible());
-    EXPECT_EQ(ExploPhase, 1);
+    EXPECT_EQ(Game.ExploPhase, 1);
     EXPECT_EQ(fmSound->mpExplo->mode(), tk::MediaMode::Playing);
 
     // Time after the landing and the frame shown then.
@@ -242,8 +242,8 @@ TEST_F(DropTest, TheExplosionSoundFollowsTheSoundSwitchAndIsRewoundOnWindows9x) 
         SCOPED_TRACE(std::string("sound ") + (c.soundOn ? "on" : "off") + (c.win9x ? ", 9x" : ""));
         restart();
         startProgram();
-        SoundOn = c.soundOn;
-        IsWin9x = c.win9x;
+        Session.SoundOn = c.soundOn;
+        Session.IsWin9x = c.win9x;
         arrange("H...........\n"
                 "1...........\n"
                 "1...........\n"
@@ -286,7 +286,7 @@ TEST_F(DropTest, EverySmashedItemIsCountedOnceAlsoWhenTheNextSmashCutsItsExplosi
     ButtonClicks says(fmMain->btSay, true);
     ButtonClicks smashes(fmMain->btExplode, true);
     const int counted = fmMain->pbDestruct->position();
-    const int before = Cells.count();
+    const int before = Game.Cells.count();
     letGo();
     ASSERT_EQ(ticksToLand(), 6);
     advance(300); // the first explosion shows its second frame
@@ -320,7 +320,7 @@ TEST_F(DropTest, AnItemLiftedWhileAnotherFallsLeavesTheFallingItemsColumnAndKind
             "....134.....\n"
             "....134.....\n",
             kFacingLeft, 2);
-    const int placed = Cells.count() + 1;
+    const int placed = Game.Cells.count() + 1;
     letGo(); // falls from row 3 onto column 5's stack, two rows down
     advance(20);
     ASSERT_TRUE(fmMain->tmDrop->enabled());
@@ -328,18 +328,18 @@ TEST_F(DropTest, AnItemLiftedWhileAnotherFallsLeavesTheFallingItemsColumnAndKind
     // He turns round, empty-handed, and lifts the top of column 7.
     placeHero(6, 3, kFacingRight);
     fmMain->mmPickUp->click();
-    ASSERT_TRUE(NoshaHeld);
+    ASSERT_TRUE(Game.NoshaHeld);
     ASSERT_EQ(NoshaLayer->tag(), 4);
-    EXPECT_EQ(DropCol, 7);
+    EXPECT_EQ(Game.DropCol, 7);
     expectInvariants(placed);
 
     ASSERT_EQ(ticksToLand(), 3);
     advance(200); // and the slide of column 7 ends
-    EXPECT_EQ(Cells(5, 5), 2) << cellsText();
-    EXPECT_EQ(Cells(4, 5), kEmpty);
-    EXPECT_EQ(Cells(3, 7), kEmpty) << cellsText();
-    EXPECT_EQ(Cells(4, 7), 4);
-    EXPECT_TRUE(NoshaHeld);
+    EXPECT_EQ(Game.Cells(5, 5), 2) << cellsText();
+    EXPECT_EQ(Game.Cells(4, 5), kEmpty);
+    EXPECT_EQ(Game.Cells(3, 7), kEmpty) << cellsText();
+    EXPECT_EQ(Game.Cells(4, 7), 4);
+    EXPECT_TRUE(Game.NoshaHeld);
     expectInvariants(placed);
 }
 
@@ -353,15 +353,15 @@ TEST_F(DropTest, ASecondLetGoWhileAnItemFallsIsRefusedAndTheHeroKeepsHisItem) {
             ".....1......\n"
             ".....1......\n",
             kFacingLeft, 2);
-    const int placed = Cells.count() + 2;
+    const int placed = Game.Cells.count() + 2;
     letGo();
     advance(40);
     const int fallingTop = fmMain->imNoshax->top();
 
     placeHero(6, 5, kFacingRight, 3);
     letGo();
-    EXPECT_TRUE(PickUpMode);
-    EXPECT_TRUE(NoshaHeld);
+    EXPECT_TRUE(Game.PickUpMode);
+    EXPECT_TRUE(Game.NoshaHeld);
     EXPECT_TRUE(NoshaLayer->visible());
     EXPECT_EQ(NoshaLayer->tag(), 3);
     EXPECT_EQ(fmMain->imNoshax->top(), fallingTop);
@@ -370,8 +370,8 @@ TEST_F(DropTest, ASecondLetGoWhileAnItemFallsIsRefusedAndTheHeroKeepsHisItem) {
 
     ButtonClicks says(fmMain->btSay, false);
     ASSERT_EQ(ticksToLand(), 4);
-    EXPECT_EQ(DropCol, 5);
-    EXPECT_EQ(Cells(8, 7), kEmpty);
+    EXPECT_EQ(Game.DropCol, 5);
+    EXPECT_EQ(Game.Cells(8, 7), kEmpty);
     advance(1000);
     EXPECT_EQ(says.count(), 1);
     expectInvariants(placed - 1);
@@ -399,19 +399,19 @@ TEST_F(DropTest, AnItemWhoseLandingCellIsTakenRestsAboveItOrSmashesWhenTheColumn
                 ".....1......\n",
                 kFacingLeft, 2);
         ButtonClicks smashes(fmMain->btExplode, true);
-        const int placed = Cells.count() + 1;
+        const int placed = Game.Cells.count() + 1;
         letGo();
         advance(20 * 5); // one tick before landing on row 8, the cell under it tested free
         ASSERT_TRUE(fmMain->tmDrop->enabled());
         for (int r = c.filledFrom; r <= kRows; ++r)
-            Cells(r, 5) = 4;
+            Game.Cells(r, 5) = 4;
         const int added = kRows - c.filledFrom + 1;
         ASSERT_EQ(ticksToLand(), 1);
         for (int r = c.filledFrom; r <= kRows; ++r)
-            EXPECT_EQ(Cells(r, 5), 4) << r;
+            EXPECT_EQ(Game.Cells(r, 5), 4) << r;
         if (c.restsOn != 0) {
-            EXPECT_EQ(Cells(c.restsOn, 5), 2);
-            EXPECT_EQ(DropToRow, c.restsOn);
+            EXPECT_EQ(Game.Cells(c.restsOn, 5), 2);
+            EXPECT_EQ(Game.DropToRow, c.restsOn);
         }
         EXPECT_EQ(smashes.count(), c.restsOn == 0 ? 1 : 0);
         expectInvariants(placed + added - smashes.count());
@@ -430,9 +430,9 @@ TEST_F(DropTest, TheSlideDrawsTheColumnAboveTheGapLowerOnFiveTicksThenSettles) {
             "....4H......\n",
             kFacingLeft);
     fmMain->mmPickUp->click();
-    ASSERT_TRUE(NoshaHeld);
+    ASSERT_TRUE(Game.NoshaHeld);
     ASSERT_EQ(NoshaLayer->tag(), 4);
-    EXPECT_EQ(DropCol, 5);
+    EXPECT_EQ(Game.DropCol, 5);
     const int x = 4 * 64;
     for (int tick = 1; tick <= 5; ++tick) {
         SCOPED_TRACE(tick);
@@ -443,10 +443,10 @@ TEST_F(DropTest, TheSlideDrawsTheColumnAboveTheGapLowerOnFiveTicksThenSettles) {
         EXPECT_TRUE(fieldShows(x, 4 * 64 + shift, fmMain->imEmpty));
         EXPECT_EQ(fmMain->tmRebuild->enabled(), tick < 5);
         // A lift between two ticks hands these pictures to the carried item.
-        for (Byte kind = 1; kind <= 4; ++kind)
-            EXPECT_EQ(itemSprite(kind)->bitmap().drawMode(), tk::DrawMode::Blend);
+        for (int kind = 1; kind <= kItemKindCount; ++kind)
+            EXPECT_EQ(itemSprite(Byte(kind))->bitmap().drawMode(), tk::DrawMode::Blend);
     }
-    EXPECT_EQ(RebuildOffset, 80);
+    EXPECT_EQ(Game.RebuildOffset, 80);
     EXPECT_EQ(fieldText(), "............\n............\n............\n............\n"
                            "............\n............\n....2.......\n....3.......\n");
     expectInvariants(3);
@@ -463,15 +463,15 @@ TEST_F(DropTest, ASlideOnRowOneDrawsNothingAndSettlesAfterFiveTicks) {
             "33..........\n",
             kFacingRight);
     fmMain->mmPickUp->click();
-    ASSERT_TRUE(NoshaHeld);
+    ASSERT_TRUE(Game.NoshaHeld);
     const QImage field = fmMain->imField->bitmap().image();
     advance(80);
     EXPECT_TRUE(fmMain->tmRebuild->enabled());
     EXPECT_EQ(fmMain->imField->bitmap().image(), field);
     advance(20);
     EXPECT_FALSE(fmMain->tmRebuild->enabled());
-    EXPECT_EQ(Cells(1, 2), kEmpty);
-    EXPECT_EQ(Cells.count(), 14);
+    EXPECT_EQ(Game.Cells(1, 2), kEmpty);
+    EXPECT_EQ(Game.Cells.count(), 14);
 }
 
 // The whole road from the key: Space over an empty column lets the item go,
@@ -488,10 +488,10 @@ TEST_F(DropTest, SpaceOverAnEmptyColumnThrowsTheItemDownAndItsSmashIsCounted) {
             "......4.....\n",
             kFacingRight, 1);
     const int counted = fmMain->pbDestruct->position();
-    const int placed = Cells.count() + 1;
+    const int placed = Game.Cells.count() + 1;
     tktest::pressKey(Qt::Key_Space);
     ASSERT_TRUE(fmMain->tmDrop->enabled());
-    EXPECT_FALSE(NoshaHeld);
+    EXPECT_FALSE(Game.NoshaHeld);
     expectInvariants(placed);
 
     // Pictures of the hero by time since the key.
@@ -512,6 +512,6 @@ TEST_F(DropTest, SpaceOverAnEmptyColumnThrowsTheItemDownAndItsSmashIsCounted) {
     advance(1);
     EXPECT_FALSE(ExploLayer->visible());
     EXPECT_EQ(fmMain->pbDestruct->position(), counted + 1);
-    EXPECT_EQ(Cells(8, 8), kEmpty);
+    EXPECT_EQ(Game.Cells(8, 8), kEmpty);
     expectInvariants(placed - 1);
 }

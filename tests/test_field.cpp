@@ -13,6 +13,7 @@
 #include "media/AnimUn0.h"
 #include "media/DLLFrm.h"
 #include "media/SndUnit.h"
+#include "tests/support/field_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/help.h"
 #include "toolkit/paths.h"
@@ -22,6 +23,7 @@
 #include <QTextBrowser>
 
 #include <functional>
+#include <vector>
 
 using gametest::GameTest;
 
@@ -119,10 +121,11 @@ TEST_F(FieldTest, SettleDropsEveryColumnKeepingItsOrder) {
 
 namespace {
 
+// The empty tile, or the sprite on fmAnim that the list of kinds names.
 const tk::ImageView* cellPicture(Byte value) {
-    const tk::ImageView* pictures[] = {fmMain->imEmpty, fmAnim->imNosha0, fmAnim->imNosha1, fmAnim->imNosha2,
-                                       fmAnim->imMon};
-    return pictures[value];
+    if (value == kEmpty)
+        return fmMain->imEmpty;
+    return &fmAnim->get<tk::ImageView>(QString::fromLatin1(kItemKinds[value - 1].sprite));
 }
 
 // Field pixels that differ from the picture of their cell's item (or the empty tile).
@@ -131,7 +134,7 @@ int pixelsNotFromTheirPicture() {
     int wrong = 0;
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
-            const tk::Bitmap32& picture = cellPicture(Cells(r, c))->bitmap();
+            const tk::Bitmap32& picture = cellPicture(Game.Cells(r, c))->bitmap();
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x)
                     if (field.pixel(64 * (c - 1) + x, 64 * (r - 1) + y) != picture.pixel(x, y))
@@ -144,12 +147,13 @@ int pixelsNotFromTheirPicture() {
 
 TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) {
     startProgram();
-    const tk::ImageView* pictures[] = {cellPicture(0), cellPicture(1), cellPicture(2), cellPicture(3),
-                                       cellPicture(4)};
+    std::vector<const tk::ImageView*> pictures;
+    for (int value = 0; value <= kItemKindCount; ++value)
+        pictures.push_back(cellPicture(value));
     // Whatever mode the item pictures were left in, the repaint copies them
     // and puts them back to blending.
     for (tk::DrawMode before : {tk::DrawMode::Opaque, tk::DrawMode::Blend}) {
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= kItemKindCount; ++k)
             const_cast<tk::ImageView*>(pictures[k])->bitmap().setDrawMode(before);
         fmMain->imField->bitmap().fill(qRgb(255, 0, 0)); // no trace of this may survive
         setField("1234........\n"
@@ -170,7 +174,7 @@ TEST_F(FieldTest, RepaintReplacesEveryPixelOfEveryCellAndLeavesTheItemsBlended) 
         EXPECT_EQ(qRgb(qRed(field.pixel(64 * 11, 64 * 7)), qGreen(field.pixel(64 * 11, 64 * 7)),
                        qBlue(field.pixel(64 * 11, 64 * 7))),
                   kGrey);
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= kItemKindCount; ++k)
             EXPECT_EQ(pictures[k]->bitmap().drawMode(), tk::DrawMode::Blend) << "item " << k;
     }
 }
@@ -196,8 +200,8 @@ TEST_F(FieldTest, RepaintAfterAnyChangeStillShowsEveryCellsPicture) {
     };
     const Between cases[] = {
         {"nothing", [] {}, false},
-        {"an item set down", [] { Cells(7, 2) = 1; }, true},
-        {"an item lifted", [] { Cells(8, 9) = kEmpty; }, true},
+        {"an item set down", [] { Game.Cells(7, 2) = 1; }, true},
+        {"an item lifted", [] { Game.Cells(8, 9) = kEmpty; }, true},
         {"another drawing over a cell", [&] { fmMain->imField->bitmap().draw(64 * 3, 64 * 7, red); }, true},
         {"one field pixel",
          [] { fmMain->imField->bitmap().setPixel(64 * 11 + 5, 64 * 6 + 5, qRgb(0, 0, 255)); }, true},
@@ -256,20 +260,22 @@ TEST_F(FieldTest, TheInputLockTogglesTheFiveActionCommandsAndNothingElse) {
 
 TEST_F(FieldTest, TheMainWindowsCreationPreparesKeysLayersFolderAndHelp) {
     startProgram();
+    // Each command takes its key, without modifiers.
     const struct {
         tk::MenuItem* item;
-        int key;
-    } keys[] = {{fmMain->mmBTLeft, 37},   {fmMain->mmBTRight, 39}, {fmMain->mmUp, 38},
-                {fmMain->mmDown, 40},     {fmMain->mmPickUp, 32},  {fmMain->mmPause, 19},
-                {fmMain->mmNewGame, 113}, {fmMain->N2, 112}};
+        int qtKey;
+    } keys[] = {{fmMain->mmBTLeft, Qt::Key_Left},  {fmMain->mmBTRight, Qt::Key_Right},
+                {fmMain->mmUp, Qt::Key_Up},        {fmMain->mmDown, Qt::Key_Down},
+                {fmMain->mmPickUp, Qt::Key_Space}, {fmMain->mmPause, Qt::Key_Pause},
+                {fmMain->mmNewGame, Qt::Key_F2},   {fmMain->N2, Qt::Key_F1}};
     for (const auto& k : keys)
-        EXPECT_EQ(k.item->shortCut(), k.key) << k.item->name().toStdString();
+        EXPECT_EQ(k.item->shortCut(), tk::virtualKeyOf(k.qtKey)) << k.item->name().toStdString();
 
     EXPECT_TRUE(tk::Screen::instance().cursor(tk::kHandCursorSlot).has_value());
-    EXPECT_FALSE(IsWin9x);
-    EXPECT_EQ(ExeDir, tk::programDir());
-    EXPECT_FALSE(ExeDir.endsWith('/'));
-    EXPECT_EQ(tk::Help::instance().file(), ExeDir + "\\Hlp\\Krshhelp.hlp");
+    EXPECT_FALSE(Session.IsWin9x);
+    EXPECT_EQ(Session.ExeDir, tk::programDir());
+    EXPECT_FALSE(Session.ExeDir.endsWith('/'));
+    EXPECT_EQ(tk::Help::instance().file(), Session.ExeDir + "\\Hlp\\Krshhelp.hlp");
 
     // Bottom to top: the carried item, the hero, the explosion.
     ASSERT_EQ(fmMain->imField->layerCount(), 3);
@@ -324,7 +330,6 @@ TEST_F(FieldTest, TheDerivedFramesAreExactCopiesOfTheSheet) {
         EXPECT_EQ(copy->bitmap().drawMode(), tk::DrawMode::Blend) << copy->name().toStdString();
     }
     EXPECT_FALSE(a.imZont->bitmap().empty());
-    EXPECT_EQ(SpriteSheet, DLLForm);
     EXPECT_EQ(fmMain->imYouWintxt->picture(), s.imYouWinTXT->picture());
     EXPECT_EQ(fmMain->imYouWintxt->picture().size(), QSize(768, 145));
 }
@@ -448,12 +453,73 @@ TEST_F(FieldTest, TheHelpFileBesideTheProgramOpensAtTopic50AndAMissingOneIsNamed
     EXPECT_FALSE(help.viewer()->toPlainText().isEmpty());
     help.showContents();
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(help.requests().back(), (tk::HelpRequest{ExeDir + "\\Hlp\\Krshhelp.hlp", 0}));
+    EXPECT_EQ(help.requests().back(), (tk::HelpRequest{Session.ExeDir + "\\Hlp\\Krshhelp.hlp", 0}));
 
     help.closeViewer();
-    help.setFile(ExeDir + "\\Hlp\\Nowhere.hlp");
+    help.setFile(Session.ExeDir + "\\Hlp\\Nowhere.hlp");
     help.showContext(50);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.contains("Nowhere.hlp")) << messages()[0].text.toStdString();
     EXPECT_EQ(messages()[0].caption, "Крушилон");
+}
+
+// The game decides from its own state; what the controls show is only shown.
+// Each case moves or changes a control behind the game's back and checks
+// that the rule it stands for decides as before.
+TEST_F(FieldTest, TheRulesDecideFromTheGameNotFromWhatTheControlsShow) {
+    using namespace fieldtest;
+    const Rows tower = "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       "............\n"
+                       ".....H......\n"
+                       ".....1......\n"
+                       ".....1......\n";
+    {
+        SCOPED_TRACE("a timed game with its clock hidden still pauses");
+        startProgram([](TfmSettings& d) {
+            d.cbByTime->setChecked(true);
+            d.btOK->click();
+        });
+        fmMain->lbTime->setVisible(false);
+        fmMain->btPause->click();
+        EXPECT_TRUE(fmMain->pnPause->visible());
+    }
+    {
+        SCOPED_TRACE("an untimed game with a clock shown does not");
+        restart();
+        startProgram([](TfmSettings& d) {
+            d.cbByTime->setChecked(false);
+            d.btOK->click();
+        });
+        fmMain->lbTime->setVisible(true);
+        fmMain->btPause->click();
+        EXPECT_FALSE(fmMain->pnPause->visible());
+    }
+    {
+        SCOPED_TRACE("a progress bar that shows the goal reached wins nothing");
+        fmMain->pbDestruct->setPosition(fmMain->pbDestruct->max());
+        fmMain->btSay->click();
+        EXPECT_FALSE(fmMain->imYouWintxt->visible());
+        EXPECT_EQ(Game.Smashed, 1);
+    }
+    {
+        SCOPED_TRACE("a falling item drawn elsewhere lands in its own row");
+        arrange(tower, kFacingLeft, 2);
+        tktest::pressKey(Qt::Key_Space); // the front cell and the one below are free: it falls
+        ASSERT_TRUE(fmMain->tmDrop->enabled());
+        fmMain->imNoshax->setTop(1);
+        advance(200);
+        EXPECT_FALSE(fmMain->tmDrop->enabled());
+        EXPECT_EQ(Game.DropToRow, 8);
+        EXPECT_EQ(Game.Cells(8, 5), 2) << fieldText();
+    }
+    {
+        SCOPED_TRACE("a hero layer drawn at the edge walks on");
+        arrange(tower, kFacingLeft);
+        ManLayer->setLocation(heroRect(1, 6));
+        tktest::pressKey(Qt::Key_Left);
+        EXPECT_TRUE(fmMain->tmMove->enabled());
+    }
 }

@@ -182,11 +182,11 @@ TEST_F(Converter, EveryPictureKindSurvivesCompileAndDecompile) {
 
     // The pictures carry the formats the game's readers expect.
     const Node root = stream::read(binary, QStringLiteral("TFMT"));
-    const QByteArray bm = root.children[1].properties[0].value.bytes;
+    const QByteArray bm = root.children[1].properties[0].value.bytes.toByteArray();
     EXPECT_EQ(bm.mid(1 + 7 + 4 + 28, 2), bytes({24, 0})) << "a 24-bit BMP";
-    const QByteArray gl = root.children[3].properties[0].value.bytes;
+    const QByteArray gl = root.children[3].properties[0].value.bytes.toByteArray();
     EXPECT_EQ(gl.mid(4 + 28, 2), bytes({4, 0})) << "a 4-bit BMP";
-    const QByteArray ic = root.children[2].properties[0].value.bytes;
+    const QByteArray ic = root.children[2].properties[0].value.bytes.toByteArray();
     EXPECT_EQ(ic.mid(1 + 5 + 6 + 6, 2), bytes({8, 0})) << "a 256-colour icon";
 
     int pictureCount = 0;
@@ -227,7 +227,7 @@ TEST_F(Converter, PutsTheSpritesPixelsOnA4ByteBoundary) {
         ASSERT_EQ(compiled.exitCode, 0) << compiled.errors.toStdString();
         const QByteArray binary = fileBytes(path("TFMT"));
         const Node root = stream::readInPlace(binary, QStringLiteral("TFMT"));
-        const QByteArray& sprite = root.children.at(0).properties.back().value.bytes;
+        const stream::Binary& sprite = root.children.at(0).properties.back().value.bytes;
         EXPECT_EQ((sprite.constData() + 8 - binary.constData()) % 4, 0);
         // Only the widths changed: the values and the text are the same.
         int pictureCount = 0;

@@ -316,13 +316,30 @@ TEST_F(FormTest, ClosingTheMainFormEndsTheProgram) {
 
 TEST_F(FormTest, ReleaseDestroysTheFormAfterTheQueuedEvents) {
     bool destroyed = false;
-    auto* d = new Dialog;
+    auto& d = static_cast<Dialog&>(tk::Application::instance().adoptForm(std::make_unique<Dialog>()));
+    d.destroyed = &destroyed;
+    d.show();
+    d.release();
+    d.release(); // once is enough
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(d.widget()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(destroyed);
+}
+
+// The application destroys only what it owns: a form held elsewhere, or on
+// the stack, would otherwise be destroyed twice.
+TEST_F(FormTest, ReleaseLeavesAFormTheApplicationDoesNotOwnToItsOwner) {
+    bool destroyed = false;
+    auto d = std::make_unique<Dialog>();
     d->destroyed = &destroyed;
     d->show();
     d->release();
-    EXPECT_FALSE(destroyed);
     EXPECT_FALSE(d->widget()->isVisible());
     QCoreApplication::processEvents();
+    tk::Application::instance().destroyReleased();
+    EXPECT_FALSE(destroyed);
+    d.reset();
     EXPECT_TRUE(destroyed);
 }
 

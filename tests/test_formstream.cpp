@@ -146,12 +146,15 @@ TEST(FormStreamReader, SharedReadingGivesTheSameTreeWithValuesInPlace) {
                 << "copied: " << p.name.toStdString();
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % 4, 0u) << p.name.toStdString();
         }
-        // A value outlives the tree and stays itself when changed.
-        QByteArray kept = shared.properties[1].value.bytes;
+        // A value outlives the tree, and what is made of it stays itself when changed.
+        const stream::Binary kept = shared.properties[1].value.bytes;
         shared = Node();
         EXPECT_EQ(kept, QByteArray(13, 'a'));
-        kept[0] = 'z';
-        EXPECT_EQ(kept, QByteArray("z") + QByteArray(12, 'a'));
+        QByteArray grown = kept.toByteArray();
+        grown.append("zz");
+        grown[0] = 'z';
+        EXPECT_EQ(grown, QByteArray("z") + QByteArray(12, 'a') + "zz");
+        EXPECT_EQ(kept, QByteArray(13, 'a'));
     }
     // Malformed streams fail as they do when read by copying.
     EXPECT_THROW(stream::readShared(kHead + str("D") + bytes({10, 9, 0, 0, 0, 1}), QStringLiteral("TEST")),
@@ -159,7 +162,7 @@ TEST(FormStreamReader, SharedReadingGivesTheSameTreeWithValuesInPlace) {
 }
 
 // Read in place, the pictures are the stream's own bytes where they lie,
-// which are never written: a value that is changed is copied first.
+// which are never written: what must own or change them gets a copy.
 TEST(FormStreamReader, InPlaceReadingGivesTheSameTreeWithoutCopyingOrWriting) {
     for (int pad = 0; pad < 4; ++pad) {
         SCOPED_TRACE(pad);
@@ -172,13 +175,15 @@ TEST(FormStreamReader, InPlaceReadingGivesTheSameTreeWithoutCopyingOrWriting) {
         Node placed = stream::readInPlace(data, QStringLiteral("TEST"));
         EXPECT_EQ(placed, stream::read(data, QStringLiteral("TEST")));
         // Right behind its name, type and length bytes, wherever that is.
-        const QByteArray& bytes = placed.properties[1].value.bytes;
+        const stream::Binary& bytes = placed.properties[1].value.bytes;
         EXPECT_EQ(bytes.constData(), data.constData() + kHead.size() + 2 + 1 + (1 + pad) + 2 + 1 + 4);
+        EXPECT_TRUE(bytes.lasts());
 
-        QByteArray kept = bytes;
+        QByteArray kept = bytes.toByteArray();
         placed = Node();
+        kept.append("zz"); // a QByteArray made of them grows like any other
         kept[0] = 'z';
-        EXPECT_EQ(kept, QByteArray("z") + QByteArray(12, 'a'));
+        EXPECT_EQ(kept, QByteArray("z") + QByteArray(12, 'a') + "zz");
         EXPECT_EQ(data, before) << "a value was changed in the stream's bytes";
     }
     // A sprite on a 4-byte boundary is drawn from them; changed, it is copied.
@@ -193,7 +198,7 @@ TEST(FormStreamReader, InPlaceReadingGivesTheSameTreeWithoutCopyingOrWriting) {
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(storage.data()), written.size());
     const Node placed = stream::readInPlace(data, QStringLiteral("T"));
-    const QByteArray& sprite = placed.properties[1].value.bytes;
+    const stream::Binary& sprite = placed.properties[1].value.bytes;
     ASSERT_EQ(sprite.constData() + 8, data.constData() + 40);
     QImage image = pictures::readSprite(sprite);
     EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(data.constData() + 40));

@@ -8,10 +8,15 @@
 #include "flow/PicUnit.h"
 #include "game/AnimUnit.h"
 #include "media/DLLFrm.h"
+#include "tests/support/field_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/screen.h"
 
 #include <QPointer>
+
+#include <iterator>
+#include <random>
+#include <vector>
 
 using gametest::GameTest;
 
@@ -21,7 +26,7 @@ namespace {
 bool settled() {
     for (int c = 1; c <= kCols; ++c)
         for (int r = 1; r < kRows; ++r)
-            if (Cells(r, c) != kEmpty && Cells(r + 1, c) == kEmpty)
+            if (Game.Cells(r, c) != kEmpty && Game.Cells(r + 1, c) == kEmpty)
                 return false;
     return true;
 }
@@ -29,7 +34,7 @@ bool settled() {
 bool kindsValid() {
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            if (Cells(r, c) > 4)
+            if (!IsItemKind(Game.Cells(r, c)) && Game.Cells(r, c) != kEmpty)
                 return false;
     return true;
 }
@@ -39,7 +44,7 @@ bool kindsValid() {
 gametest::SettingsAnswer withItems(int count) {
     return [count](TfmSettings& d) {
         d.btOK->click();
-        BeginCount = Byte(count);
+        Session.BeginCount = Byte(count);
     };
 }
 
@@ -49,15 +54,15 @@ class LevelStartTest : public GameTest {
 protected:
     // What holds after every level start.
     void expectFreshLevel(int items) {
-        EXPECT_EQ(Cells.count(), items);
+        EXPECT_EQ(Game.Cells.count(), items);
         EXPECT_TRUE(settled()) << fieldText();
         EXPECT_TRUE(kindsValid()) << fieldText();
-        EXPECT_EQ(ManCol, 11);
-        EXPECT_EQ(ManRow, 8);
-        EXPECT_EQ(Facing, 0);
-        EXPECT_EQ(WalkPhase, 1);
-        EXPECT_FALSE(PickUpMode);
-        EXPECT_FALSE(NoshaHeld);
+        EXPECT_EQ(Game.ManCol, 11);
+        EXPECT_EQ(Game.ManRow, 8);
+        EXPECT_EQ(Game.Facing, 0);
+        EXPECT_EQ(Game.WalkPhase, 1);
+        EXPECT_FALSE(Game.PickUpMode);
+        EXPECT_FALSE(Game.NoshaHeld);
         EXPECT_EQ(ManLayer->location(), (tk::FloatRect{625, 385, 717, 518}));
         EXPECT_EQ(ManLayer->bitmap().image(), fmMain->picimMan->bitmap().image());
         EXPECT_TRUE(ManLayer->visible());
@@ -67,12 +72,12 @@ protected:
         EXPECT_FALSE(fmMain->imWord->visible());
         EXPECT_FALSE(fmMain->imYouWintxt->visible());
         EXPECT_FALSE(fmMain->pnPause->visible());
-        EXPECT_EQ(fmMain->tmMove->interval(), 70);
+        EXPECT_EQ(fmMain->tmMove->interval(), kWalkTick);
         EXPECT_TRUE(fmMain->mmEnabler->checked());
         for (tk::MenuItem* item :
              {fmMain->mmPickUp, fmMain->mmUp, fmMain->mmBTLeft, fmMain->mmBTRight, fmMain->mmDown})
             EXPECT_TRUE(item->enabled()) << item->name().toStdString();
-        EXPECT_EQ(fmMain->pbDestruct->max(), DestroyGoal);
+        EXPECT_EQ(fmMain->pbDestruct->max(), Session.DestroyGoal);
         EXPECT_EQ(fmMain->pbDestruct->position(), 0);
         EXPECT_TRUE(fmMain->visible());
     }
@@ -86,7 +91,7 @@ TEST_F(LevelStartTest, TheFirstLevelStartsInsideTheCreationOfTheDifficultyDialog
         EXPECT_NE(fmExxit, nullptr);
         EXPECT_EQ(fmWinner, nullptr);
         EXPECT_FALSE(fmMain->visible());
-        EXPECT_NE(SpriteSheet, nullptr);
+        EXPECT_NE(DLLForm, nullptr);
         d.btOK->click();
     });
     EXPECT_TRUE(asked);
@@ -94,8 +99,8 @@ TEST_F(LevelStartTest, TheFirstLevelStartsInsideTheCreationOfTheDifficultyDialog
     EXPECT_NE(fmPictura, nullptr);
     EXPECT_FALSE(tk::Application::instance().terminating());
     // The dialog as it first comes: an easy game of 10 items, goal 5, five minutes.
-    EXPECT_EQ(BeginCount, 10);
-    EXPECT_EQ(DestroyGoal, 5);
+    EXPECT_EQ(Session.BeginCount, 10);
+    EXPECT_EQ(Session.DestroyGoal, 5);
     expectFreshLevel(10);
     EXPECT_TRUE(fmMain->lbTime->visible());
 }
@@ -147,40 +152,40 @@ TEST_F(LevelStartTest, TheFillDrawsRowColumnAndAKindOnlyForAnEmptyCell) {
             ++placed;
         }
     }
-    Cells = expected;
+    Game.Cells = expected;
     SettleCells();
-    expected = Cells;
+    expected = Game.Cells;
 
     startProgram(withItems(40));
     startLevel([&](TfmSettings& d) {
         d.btOK->click();
-        BeginCount = 40;
+        Session.BeginCount = 40;
         RandSeed(seed);
     });
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            ASSERT_EQ(Cells(r, c), expected(r, c)) << "row " << r << ", column " << c;
+            ASSERT_EQ(Game.Cells(r, c), expected(r, c)) << "row " << r << ", column " << c;
 }
 
 TEST_F(LevelStartTest, TheHeroStartsAfreshAlsoWhenTheLastLevelEndedWhileHeCarried) {
     startProgram();
     // Carrying a monitor, facing right, two cells up and to the left.
-    PickUpMode = NoshaHeld = true;
+    Game.PickUpMode = Game.NoshaHeld = true;
     NoshaLayer->setTag(4);
     NoshaLayer->setVisible(true);
-    Facing = 1;
-    ManCol = 6;
-    ManRow = 6;
-    WalkPhase = 4;
-    ManLayer->setLocation({305, 257, 397, 390});
+    Game.Facing = 1;
+    Game.ManCol = 6;
+    Game.ManRow = 6;
+    Game.WalkPhase = 4;
+    PlaceMan({305, 257, 397, 390});
     ManLayer->setBitmap(fmAnim->CarryRightFrame2->bitmap());
-    fmMain->tmMove->setInterval(110);
+    SetWalkPace(true);
     fmMain->imWord->setVisible(true);
     fmMain->imNoshax->setVisible(true);
     fmMain->imYouWintxt->setVisible(true);
 
     startLevel();
-    expectFreshLevel(BeginCount);
+    expectFreshLevel(Session.BeginCount);
 }
 
 TEST_F(LevelStartTest, ANewGameStartedWhilePausedIsNotPaused) {
@@ -190,7 +195,7 @@ TEST_F(LevelStartTest, ANewGameStartedWhilePausedIsNotPaused) {
     ASSERT_FALSE(fmMain->mmBTLeft->enabled());
 
     startLevel();
-    expectFreshLevel(BeginCount);
+    expectFreshLevel(Session.BeginCount);
     EXPECT_TRUE(fmMain->tmTime->enabled());
 }
 
@@ -218,7 +223,7 @@ TEST_F(LevelStartTest, ANewLevelStopsEveryActionThatWasStillRunning) {
         EXPECT_FALSE(action->enabled());
         advance(5000);
         EXPECT_EQ(ticksAfterStart, 0);
-        expectFreshLevel(BeginCount);
+        expectFreshLevel(Session.BeginCount);
         action->onTimer = nullptr;
     }
 }
@@ -236,7 +241,7 @@ TEST_F(LevelStartTest, ANarrowScreenEndsTheProgramWithoutWaitingForTheDialog) {
     // The forms after the dialog are never made; the level was still built
     // from the values the globals hold at start.
     EXPECT_EQ(fmWinner, nullptr);
-    EXPECT_EQ(Cells.count(), 5);
+    EXPECT_EQ(Game.Cells.count(), 5);
     // The sheet goes once the queued events are handled.
     ASSERT_NE(DLLForm, nullptr);
     QPointer<QWidget> sheet = DLLForm->widget();
@@ -250,4 +255,83 @@ TEST_F(LevelStartTest, AScreenOf800PixelsIsEnough) {
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(tk::Application::instance().terminating());
     expectFreshLevel(10);
+}
+
+// Random play with a new level every few dozen keys, often in the middle of
+// an action: each level start must leave every field of the game's state as
+// a fresh one has it, except what the start itself sets up. A field that no
+// game ever left changed at a level start would make its row prove nothing,
+// so that is a failure too.
+TEST_F(LevelStartTest, ANewLevelLeavesNothingOfTheLastGameInItsState) {
+    struct Field {
+        const char* name;
+        bool (*same)(const GameState&, const GameState&);
+        bool setByLevel; // the field, the hero's place and the repaint's record
+    };
+#define KRSHLN_FIELD(f, set) {#f, [](const GameState& a, const GameState& b) { return a.f == b.f; }, set}
+    const Field fields[] = {
+        KRSHLN_FIELD(Cells, true),      KRSHLN_FIELD(ManCol, false),        KRSHLN_FIELD(ManRow, false),
+        KRSHLN_FIELD(Facing, false),    KRSHLN_FIELD(PickUpMode, false),    KRSHLN_FIELD(NoshaHeld, false),
+        KRSHLN_FIELD(ManRect, true),    KRSHLN_FIELD(NoshaRect, false),     KRSHLN_FIELD(WalkPhase, false),
+        KRSHLN_FIELD(StepCount, false), KRSHLN_FIELD(ClimbPhase, false),    KRSHLN_FIELD(DownPhase, false),
+        KRSHLN_FIELD(FlyOffset, false), KRSHLN_FIELD(RebuildOffset, false), KRSHLN_FIELD(ExploPhase, false),
+        KRSHLN_FIELD(DropCol, false),   KRSHLN_FIELD(DropFromRow, false),   KRSHLN_FIELD(DropToRow, false),
+        KRSHLN_FIELD(Falling, false),   KRSHLN_FIELD(Smashed, false),       KRSHLN_FIELD(LastRedraw, true),
+    };
+#undef KRSHLN_FIELD
+    std::vector<bool> leftChanged(std::size(fields), false);
+
+    std::mt19937 rng(kSeed);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Untimed, with a goal out of reach: the keys stay with the main window.
+    const gametest::SettingsAnswer level = [](TfmSettings& d) {
+        if (d.cbByTime->checked())
+            d.cbByTime->toggle();
+        d.btOK->click();
+        Session.BeginCount = 40;
+        Session.DestroyGoal = 255;
+    };
+    // A tower in column 6 to stand on, a full column 7 to lift from and an
+    // empty column 5 to throw into: smashes come often.
+    auto tower = [] {
+        Game.Cells.clear();
+        for (int row = kRows; row >= 4; --row)
+            Game.Cells(row, 6) = 1;
+        for (int row = kRows; row >= 1; --row)
+            Game.Cells(row, 7) = Byte(1 + row % 4);
+        fieldtest::placeHero(6, 3, fieldtest::kFacingLeft);
+        SettleAndRedraw();
+    };
+    startProgram(level);
+    const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space};
+    for (int game = 0; game < 120; ++game) {
+        if (game % 2 == 1)
+            tower();
+        for (int press = uniform(5, 60); press > 0; --press) {
+            advance(uniform(0, 9) < 8 ? uniform(0, 150) : uniform(150, 1500));
+            tktest::pressKey(keys[uniform(0, 4)]);
+        }
+        advance(uniform(0, 300));
+        const GameState played = Game;
+        startLevel(level);
+        const GameState fresh;
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            if (!fields[i].same(played, fresh))
+                leftChanged[i] = true;
+            if (!fields[i].setByLevel) {
+                EXPECT_TRUE(fields[i].same(Game, fresh)) << fields[i].name << " after game " << game;
+            }
+        }
+        // A field added without a row of its own is still compared.
+        GameState rest = Game;
+        rest.Cells = fresh.Cells;
+        rest.ManRect = fresh.ManRect;
+        rest.LastRedraw = fresh.LastRedraw;
+        EXPECT_TRUE(rest == fresh) << "after game " << game;
+    }
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (!fields[i].setByLevel) {
+            EXPECT_TRUE(leftChanged[i]) << fields[i].name << " was never left changed by a game";
+        }
+    }
 }

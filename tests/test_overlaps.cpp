@@ -51,9 +51,9 @@ TEST_F(OverlapTest, ALiftDuringAClimbLeavesHimOnWhatHeClimbs) {
             tktest::pressKey(Qt::Key_Space);
             ASSERT_TRUE(holds());
             ASSERT_TRUE(run(3000));
-            EXPECT_EQ(ManCol, 5);
-            EXPECT_EQ(ManRow, 7);
-            EXPECT_FALSE(NoshaHeld);
+            EXPECT_EQ(Game.ManCol, 5);
+            EXPECT_EQ(Game.ManRow, 7);
+            EXPECT_FALSE(Game.NoshaHeld);
             EXPECT_EQ(cellsText(), before);
         }
 }
@@ -95,8 +95,8 @@ TEST_F(OverlapTest, ASmashEndingDuringAMoveLeavesTheMoveItsPictures) {
             EXPECT_EQ(fmMain->pbDestruct->position(), 1);
             ASSERT_TRUE(holds());
             ASSERT_TRUE(run(c.lasts + 2000));
-            EXPECT_EQ(ManCol, c.colAfter);
-            EXPECT_EQ(ManRow, c.rowAfter);
+            EXPECT_EQ(Game.ManCol, c.colAfter);
+            EXPECT_EQ(Game.ManRow, c.rowAfter);
             EXPECT_TRUE(shows(*ManLayer, standingSprite(c.facing, false)))
                 << "shows " << overlaptest::heroPictureName();
             fmMain->tmLookAtMe->setEnabled(false);
@@ -136,7 +136,7 @@ TEST_F(OverlapTest, AWordCutShortLeavesTheNextPoseItsOwnLength) {
         // In the same level: set down in front, then the carrying picture for 400 ms.
         rearrange(field, kFacingLeft, 3);
         tktest::pressKey(Qt::Key_Space);
-        ASSERT_FALSE(NoshaHeld);
+        ASSERT_FALSE(Game.NoshaHeld);
         ASSERT_TRUE(run(399));
         EXPECT_TRUE(shows(*ManLayer, fmAnim->CarryLeftFrame2)) << overlaptest::heroPictureName();
         ASSERT_TRUE(run(1));
@@ -150,7 +150,7 @@ namespace {
 std::string columnDrawn(int col) {
     std::string faults;
     for (int row = 1; row <= kRows; ++row) {
-        const Byte value = Cells(row, col);
+        const Byte value = Game.Cells(row, col);
         const tk::ImageView* sprite = value == kEmpty ? fmMain->imEmpty : itemSprite(value);
         if (fmMain->imField->bitmap().image().copy((col - 1) * 64, (row - 1) * 64, 64, 64) !=
             sprite->bitmap().image())
@@ -162,7 +162,7 @@ std::string columnDrawn(int col) {
 // No empty cell below an item in the column.
 bool columnSettled(int col) {
     for (int row = 2; row <= kRows; ++row)
-        if (Cells(row, col) == kEmpty && Cells(row - 1, col) != kEmpty)
+        if (Game.Cells(row, col) == kEmpty && Game.Cells(row - 1, col) != kEmpty)
             return false;
     return true;
 }
@@ -264,7 +264,7 @@ TEST_F(OverlapTest, AWinThenANewGameLeavesNothingOfTheWonGame) {
         context = c.name;
         SCOPED_TRACE(context);
         arrange(field, kFacingLeft, 2);
-        DestroyGoal = 1;
+        Session.DestroyGoal = 1;
         fmMain->pbDestruct->setMax(1);
         tktest::pressKey(Qt::Key_Space); // thrown: it falls three rows
         ASSERT_TRUE(run(20));
@@ -301,7 +301,7 @@ TEST_F(OverlapTest, AWinThenANewGameLeavesNothingOfTheWonGame) {
         EXPECT_TRUE(fmMain->mmEnabler->checked());
         EXPECT_TRUE(fmMain->mmBTRight->enabled());
         tktest::pressKey(Qt::Key_Right);
-        EXPECT_EQ(Facing, kFacingRight) << "the keys reach the new game";
+        EXPECT_EQ(Game.Facing, kFacingRight) << "the keys reach the new game";
         ASSERT_TRUE(run(8000));
         EXPECT_FALSE(fmWinner->visible());
         EXPECT_TRUE(fmMain->enabled());

@@ -90,8 +90,8 @@ protected:
             {"the word after a smash", [](PairTest& t) { t.sayWord(); }},
             {"the winning smash",
              [](PairTest& t) {
-                 DestroyGoal = Byte(fmMain->pbDestruct->position() + 1);
-                 fmMain->pbDestruct->setMax(DestroyGoal);
+                 Session.DestroyGoal = Byte(Game.Smashed + 1);
+                 fmMain->pbDestruct->setMax(Session.DestroyGoal);
                  t.sayWord();
              }},
             // A game won or lost has its clock stopped for good.
@@ -159,7 +159,7 @@ protected:
         arrange(field.rows, field.facing, field.carried);
         // The idle turn about to begin, so that it meets whatever comes.
         if (field.idle) {
-            LookPhase = 0;
+            Session.LookPhase = 0;
             fmMain->tmLookAtMe->setInterval(100);
             fmMain->tmLookAtMe->setEnabled(true);
         }

@@ -74,16 +74,16 @@ TEST_P(StandardLevelTest, TheLevelSetsItemsGoalAndClock) {
         play(s);
     });
     EXPECT_EQ(limit, QString::fromUtf8(c.limit));
-    EXPECT_EQ(BeginCount, c.items);
-    EXPECT_EQ(DestroyGoal, c.goal);
+    EXPECT_EQ(Session.BeginCount, c.items);
+    EXPECT_EQ(Session.DestroyGoal, c.goal);
     EXPECT_EQ(fmMain->lbTime->caption(), c.clock);
     EXPECT_EQ(textColor(*fmMain->lbTime), QColor(0, 128, 0));
     EXPECT_TRUE(fmMain->lbTime->visible());
     EXPECT_TRUE(fmMain->tmTime->enabled());
-    EXPECT_TRUE(ClockFresh);
-    EXPECT_EQ(TimeTenths, 0);
-    EXPECT_EQ(TimeSec, 0);
-    EXPECT_EQ(Cells.count(), c.items);
+    EXPECT_TRUE(Session.ClockFresh);
+    EXPECT_EQ(Session.TimeTenths, 0);
+    EXPECT_EQ(Session.TimeSec, 0);
+    EXPECT_EQ(Game.Cells.count(), c.items);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,9 +108,9 @@ TEST_F(SettingsTest, TheFirstDialogConfirmedWithEnterIsAnEasyTimedGame) {
     EXPECT_EQ(limit, "5 мин");
     EXPECT_EQ(begin, "10");
     EXPECT_EQ(destroy, "5 (max)");
-    EXPECT_EQ(BeginCount, 10);
-    EXPECT_EQ(DestroyGoal, 5);
-    EXPECT_EQ(TimeMin, 5);
+    EXPECT_EQ(Session.BeginCount, 10);
+    EXPECT_EQ(Session.DestroyGoal, 5);
+    EXPECT_EQ(Session.TimeMin, 5);
     EXPECT_EQ(fmMain->lbTime->caption(), "05:00.0");
     EXPECT_EQ(textColor(*fmMain->lbTime), QColor(0, 128, 0));
     EXPECT_TRUE(fmMain->tmTime->enabled());
@@ -164,9 +164,9 @@ TEST_F(SettingsTest, TheItemCountBoundsTheGoal) {
         EXPECT_EQ(seen[i].goal, steps[i].goal) << "step " << i + 1;
         EXPECT_EQ(seen[i].goalMax, steps[i].goalMax) << "step " << i + 1;
     }
-    EXPECT_EQ(BeginCount, 92);
-    EXPECT_EQ(DestroyGoal, 87);
-    EXPECT_EQ(Cells.count(), 92);
+    EXPECT_EQ(Session.BeginCount, 92);
+    EXPECT_EQ(Session.DestroyGoal, 87);
+    EXPECT_EQ(Game.Cells.count(), 92);
 }
 
 TEST_F(SettingsTest, EnteringCustomModeAfterALevelTakesItsNumbers) {
@@ -212,13 +212,13 @@ TEST_F(SettingsTest, ReturningToStandardModeAppliesTheSelectedLevel) {
         play(s);
     });
     EXPECT_TRUE(fmSettings->rbEasy->checked());
-    EXPECT_EQ(BeginCount, 10);
-    EXPECT_EQ(DestroyGoal, 5);
+    EXPECT_EQ(Session.BeginCount, 10);
+    EXPECT_EQ(Session.DestroyGoal, 5);
     EXPECT_EQ(limit, " 5 мин");
     EXPECT_EQ(destroy, "5 (max)");
     EXPECT_TRUE(customOff);
     EXPECT_EQ(fmMain->lbTime->caption(), "05:00.0");
-    EXPECT_EQ(Cells.count(), 10);
+    EXPECT_EQ(Game.Cells.count(), 10);
 }
 
 // --- Time boxes
@@ -298,8 +298,8 @@ TEST_F(SettingsTest, AStandardGameGetsItsLevelsLimitAfterCustomMode) {
     });
     EXPECT_EQ(limit, " 1 мин");
     EXPECT_EQ(fmMain->lbTime->caption(), "01:00.0");
-    EXPECT_EQ(BeginCount, 6);
-    EXPECT_EQ(DestroyGoal, 1);
+    EXPECT_EQ(Session.BeginCount, 6);
+    EXPECT_EQ(Session.DestroyGoal, 1);
 }
 
 // --- Spin edits: what the player types
@@ -338,10 +338,10 @@ TEST_F(SettingsTest, TypedLimitsStayInRange) {
         EXPECT_GE(seconds, 0);
         EXPECT_LE(seconds, 59);
         EXPECT_EQ(fmMain->lbTime->caption(), c.clock);
-        EXPECT_GE(TimeMin, 0);
-        EXPECT_LE(TimeMin, 99);
-        EXPECT_GE(TimeSec, 0);
-        EXPECT_LE(TimeSec, 59);
+        EXPECT_GE(Session.TimeMin, 0);
+        EXPECT_LE(Session.TimeMin, 99);
+        EXPECT_GE(Session.TimeSec, 0);
+        EXPECT_LE(Session.TimeSec, 59);
     }
 }
 
@@ -407,8 +407,8 @@ TEST_F(SettingsTest, EveryWayOutButPlayAsksAndNoReturnsToTheDialog) {
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(unchanged);
         EXPECT_FALSE(tk::Application::instance().terminating());
-        EXPECT_EQ(BeginCount, 50);
-        EXPECT_EQ(DestroyGoal, 20);
+        EXPECT_EQ(Session.BeginCount, 50);
+        EXPECT_EQ(Session.DestroyGoal, 20);
         EXPECT_FALSE(fmMain->lbTime->visible());
         EXPECT_TRUE(fmMain->widget()->isVisible());
     }
@@ -417,7 +417,7 @@ TEST_F(SettingsTest, EveryWayOutButPlayAsksAndNoReturnsToTheDialog) {
 TEST_F(SettingsTest, YesInTheExitConfirmationEndsTheProgram) {
     QPointer<QWidget> sheet;
     startUp([&](TfmSettings& s) {
-        sheet = SpriteSheet->widget();
+        sheet = DLLForm->widget();
         answerExit(true);
         s.btExit->click();
     });
@@ -426,6 +426,7 @@ TEST_F(SettingsTest, YesInTheExitConfirmationEndsTheProgram) {
     EXPECT_TRUE(app.terminating());
     app.destroyReleased();
     EXPECT_TRUE(sheet.isNull()) << "the sprite sheet is released before the end";
+    EXPECT_EQ(DLLForm, nullptr);
 }
 
 TEST_F(SettingsTest, ASecondGameOpensWithTheFirstGamesSettings) {

@@ -92,8 +92,8 @@ protected:
             if (dialog.cbByTime->checked())
                 dialog.cbByTime->toggle();
             dialog.btOK->click();
-            BeginCount = Byte(items);
-            DestroyGoal = 255;
+            Session.BeginCount = Byte(items);
+            Session.DestroyGoal = 255;
         };
     }
 
@@ -109,11 +109,11 @@ protected:
         auto column = [mirrored](int col) { return mirrored ? kCols + 1 - col : col; };
         auto stack = [this](int col, int height) {
             for (int row = kRows; row > kRows - height; --row)
-                Cells(row, col) = Byte(uniform(1, 4));
+                Game.Cells(row, col) = Byte(uniform(1, 4));
         };
         const Byte carried = uniform(0, 2) == 0 ? kEmpty : Byte(uniform(1, 4));
         const Byte towardHigh = mirrored ? fieldtest::kFacingLeft : fieldtest::kFacingRight;
-        Cells.clear();
+        Game.Cells.clear();
         if (kind == 1) {
             for (int step = 1; step <= 6; ++step)
                 stack(column(1 + step), step);
@@ -133,7 +133,7 @@ protected:
     void levelStarted() {
         rebuildSomeLevels();
         ++levels;
-        itemsLeft = Cells.count() + (NoshaHeld ? 1 : 0);
+        itemsLeft = Game.Cells.count() + (Game.NoshaHeld ? 1 : 0);
         smashBase = smashes->count();
         note("level with " + std::to_string(itemsLeft) + " items");
     }
@@ -155,8 +155,9 @@ protected:
         for (const auto& f : faults)
             text << "  " << f << "\n";
         text << "field:\n"
-             << fieldtest::cellsText() << "hero at column " << int(ManCol) << ", row " << int(ManRow)
-             << ", facing " << int(Facing) << (NoshaHeld ? ", carrying" : "") << "\nlast actions:\n";
+             << fieldtest::cellsText() << "hero at column " << int(Game.ManCol) << ", row "
+             << int(Game.ManRow) << ", facing " << int(Game.Facing) << (Game.NoshaHeld ? ", carrying" : "")
+             << "\nlast actions:\n";
         for (const auto& r : recent)
             text << "  " << r << "\n";
         ADD_FAILURE() << text.str();

@@ -31,7 +31,7 @@ const char* const kWordNames[] = {"Брумзи1", "Брумзи2", "Брумз�
 // The word a file name says, or -1.
 int wordIndex(const QString& fileName) {
     for (int i = 0; i < 9; ++i)
-        if (fileName == ExeDir + "\\Snd\\" + QString::fromUtf8(kWordNames[i]) + ".wav")
+        if (fileName == Session.ExeDir + "\\Snd\\" + QString::fromUtf8(kWordNames[i]) + ".wav")
             return i;
     return -1;
 }
@@ -112,7 +112,7 @@ protected:
         if (frames >= 0)
             for (const char* word : kWordNames)
                 writeWav(folder.path() + "/Snd/" + QString::fromUtf8(word) + ".wav", frames);
-        ExeDir = QDir::toNativeSeparators(folder.path());
+        Session.ExeDir = QDir::toNativeSeparators(folder.path());
     }
     QTemporaryDir folder;
 };
@@ -134,11 +134,9 @@ TEST_F(SpeechTest, TheWordsBalloonStandsBesideTheHeroByHisColumn) {
                                             << c.shift << (sound ? ", sound on" : ", sound off"));
             restart();
             startProgram(untimed());
-            SoundOn = sound;
+            Session.SoundOn = sound;
             fieldtest::placeHero(c.col, c.row, c.facing);
-            ManRect = ManLayer->location();
-            ManRect.offset(c.shift, c.shift);
-            ManLayer->setLocation(ManRect);
+            MoveMan(c.shift, c.shift);
             const int before = fmMain->pbDestruct->position();
 
             say();
@@ -153,8 +151,8 @@ TEST_F(SpeechTest, TheWordsBalloonStandsBesideTheHeroByHisColumn) {
             tk::Image& balloonShown = *fmMain->imWord;
             EXPECT_TRUE(balloonShown.visible());
             EXPECT_EQ(balloonShown.picture(), balloon(word, c.left));
-            const int layerLeft = int(std::trunc(ManRect.left));
-            EXPECT_EQ(balloonShown.top(), int(std::trunc(ManRect.top)));
+            const int layerLeft = int(std::trunc(Game.ManRect.left));
+            EXPECT_EQ(balloonShown.top(), int(std::trunc(Game.ManRect.top)));
             EXPECT_EQ(balloonShown.left(), c.left ? layerLeft - 121 : layerLeft + 72);
 
             const qint64 length = fmSound->mpSayWord->length();
@@ -167,7 +165,7 @@ TEST_F(SpeechTest, TheWordsBalloonStandsBesideTheHeroByHisColumn) {
 
 TEST_F(SpeechTest, TheBalloonAndTheFaceLastAFifthLongerThanTheWord) {
     startProgram(untimed());
-    SoundOn = false;
+    Session.SoundOn = false;
     fieldtest::placeHero(6, 8, kFacingRight);
     say();
     const int shown = fmMain->tmReturn->interval();
@@ -183,12 +181,13 @@ TEST_F(SpeechTest, TheBalloonAndTheFaceLastAFifthLongerThanTheWord) {
 
 TEST_F(SpeechTest, EveryOneOfTheNineWordsIsAsLikely) {
     startProgram(untimed());
-    SoundOn = false;
+    Session.SoundOn = false;
     constexpr int kDraws = 1800;
-    fmMain->pbDestruct->setMax(kDraws + 1);
+    Session.DestroyGoal = 255;
     fieldtest::placeHero(4, 8, kFacingLeft);
     std::map<int, int> seen;
     for (int i = 0; i < kDraws; ++i) {
+        Game.Smashed = 0; // the goal stays out of reach
         say();
         const int word = wordIndex(fmSound->mpSayWord->fileName());
         ASSERT_GE(word, 0);
@@ -220,7 +219,7 @@ TEST_F(SpeechTest, AMissingWordFileIsNamedInABoxAndTheBalloonStays) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
         restart();
         startProgram(untimed());
-        SoundOn = sound;
+        Session.SoundOn = sound;
         useWordFolder(-1);
         fieldtest::placeHero(6, 8, kFacingLeft);
         say();
@@ -242,9 +241,9 @@ TEST_F(SpeechTest, TheGoalReachedStartsTheWinShowAndTheWinDialogFiveSecondsLater
         SCOPED_TRACE(sound ? "sound on" : "sound off");
         restart();
         startProgram(express());
-        ASSERT_EQ(DestroyGoal, 1);
+        ASSERT_EQ(Session.DestroyGoal, 1);
         ASSERT_TRUE(fmMain->tmTime->enabled());
-        SoundOn = sound;
+        Session.SoundOn = sound;
         fieldtest::placeHero(6, 8, kFacingLeft);
         fmMain->tmReturn->setEnabled(true); // a pose return pending
         const QString lastWord = fmSound->mpSayWord->fileName();
@@ -308,6 +307,7 @@ TEST_F(SpeechTest, ASmashAfterTheOutcomeChangesNothing) {
     const int count = fmMain->pbDestruct->position();
     for (int goal : {count + 2, count + 1}) { // a plain smash and a winning one
         SCOPED_TRACE(testing::Message() << "goal " << goal);
+        Session.DestroyGoal = Byte(goal);
         fmMain->pbDestruct->setMax(goal);
         say();
         EXPECT_EQ(fmMain->pbDestruct->position(), count);
@@ -380,11 +380,11 @@ TEST_F(IdleTest, OneCycleTurnsToThePlayerAndBackInNinePhases) {
         for (std::size_t i = 0; i < std::size(phases); ++i) {
             SCOPED_TRACE(testing::Message() << "tick at " << phases[i].at);
             advance(phases[i].at - now - 1);
-            EXPECT_EQ(LookPhase, i == 0 ? 0 : phaseAfter[i - 1]) << "a millisecond before";
+            EXPECT_EQ(Session.LookPhase, i == 0 ? 0 : phaseAfter[i - 1]) << "a millisecond before";
             advance(1);
             now = phases[i].at;
             EXPECT_TRUE(heroShows(phases[i].sprite));
-            EXPECT_EQ(LookPhase, phaseAfter[i]);
+            EXPECT_EQ(Session.LookPhase, phaseAfter[i]);
             EXPECT_EQ(ManLayer->location(), fieldtest::heroRect(5, 1));
         }
     }
@@ -397,17 +397,17 @@ TEST_F(IdleTest, AGuardStopsTheCycleWhereItStoodUntilTheNextArrival) {
         std::function<void()> mendIt;
     };
     const Case cases[] = {
-        {"off the top row", [] { ManRow = 2; }, [] { ManRow = 1; }},
+        {"off the top row", [] { Game.ManRow = 2; }, [] { Game.ManRow = 1; }},
         {"the win banner", [] { fmMain->imYouWintxt->setVisible(true); },
          [] { fmMain->imYouWintxt->setVisible(false); }},
         {"carrying",
          [] {
-             NoshaHeld = true;
-             PickUpMode = true;
+             Game.NoshaHeld = true;
+             Game.PickUpMode = true;
          },
          [] {
-             NoshaHeld = false;
-             PickUpMode = false;
+             Game.NoshaHeld = false;
+             Game.PickUpMode = false;
          }},
     };
     for (const Case& c : cases) {
@@ -415,14 +415,14 @@ TEST_F(IdleTest, AGuardStopsTheCycleWhereItStoodUntilTheNextArrival) {
         restart();
         arriveOnTop(kFacingLeft);
         advance(4200); // phases 0 to 2 shown; phase 3 is next
-        ASSERT_EQ(LookPhase, 3);
+        ASSERT_EQ(Session.LookPhase, 3);
         c.breakIn();
         advance(100);
         EXPECT_FALSE(fmMain->tmLookAtMe->enabled());
-        EXPECT_EQ(LookPhase, 3);
+        EXPECT_EQ(Session.LookPhase, 3);
         EXPECT_TRUE(heroShows(fmAnim0->imLookatme2));
         advance(10000);
-        EXPECT_EQ(LookPhase, 3);
+        EXPECT_EQ(Session.LookPhase, 3);
 
         c.mendIt();
         fmMain->tmLookAtMe->setEnabled(true);
@@ -452,11 +452,11 @@ TEST_F(IdleTest, AWalkCutsTheCycleShort) {
     advance(100);
     // The tick during the walk shows the standing sprite and waits the long interval.
     EXPECT_TRUE(heroShows(fmAnim->imRightB));
-    EXPECT_EQ(LookPhase, 0);
+    EXPECT_EQ(Session.LookPhase, 0);
     EXPECT_EQ(fmMain->tmLookAtMe->interval(), 4000);
     advance(3000);
     ASSERT_FALSE(fmMain->tmMove->enabled());
-    ASSERT_EQ(ManCol, 6);
+    ASSERT_EQ(Game.ManCol, 6);
     EXPECT_TRUE(heroShows(fmAnim->imRightB));
     advance(999);
     EXPECT_TRUE(heroShows(fmAnim->imRightB));

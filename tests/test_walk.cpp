@@ -73,9 +73,9 @@ protected:
                                                         fmAnim->imRi};
         for (int i = 1; i <= 8; ++i) {
             advance(interval - 1);
-            EXPECT_EQ(StepCount, i - 1) << "sub-step " << i << " came early";
+            EXPECT_EQ(Game.StepCount, i - 1) << "sub-step " << i << " came early";
             advance(1);
-            EXPECT_EQ(StepCount, i);
+            EXPECT_EQ(Game.StepCount, i);
             tk::ImageView* shown = nullptr;
             for (tk::ImageView* s : candidates)
                 if (shows(*ManLayer, s))
@@ -98,19 +98,19 @@ TEST_F(WalkTest, FixturePlacesTheHeroAndTheInvariantsHold) {
             "..3.........\n"
             "..1H...24...\n",
             kFacingRight, 2);
-    EXPECT_EQ(ManCol, 4);
-    EXPECT_EQ(ManRow, 8);
-    EXPECT_EQ(Cells(7, 3), 3);
+    EXPECT_EQ(Game.ManCol, 4);
+    EXPECT_EQ(Game.ManRow, 8);
+    EXPECT_EQ(Game.Cells(7, 3), 3);
     EXPECT_EQ(ManLayer->location(), (tk::FloatRect{177, 385, 269, 518}));
     EXPECT_TRUE(shows(*ManLayer, fmAnim->CarryRightFrame2));
     EXPECT_EQ(NoshaLayer->location(), (tk::FloatRect{246, 440, 316, 510}));
     EXPECT_EQ(NoshaLayer->tag(), 2);
-    EXPECT_EQ(fmMain->tmMove->interval(), 110);
+    EXPECT_EQ(fmMain->tmMove->interval(), kCarryTick);
     EXPECT_TRUE(checkInvariants(5).empty());
     // A floating extra item and a misplaced hero (his item left behind) are
     // four faults: the count, the column, the hero's layer, the carried item.
-    Cells(5, 9) = 1;
-    ManLayer->setLocation(heroRect(5, 8));
+    Game.Cells(5, 9) = 1;
+    PlaceMan(heroRect(5, 8));
     EXPECT_EQ(checkInvariants(5).size(), 4u);
 }
 
@@ -162,8 +162,8 @@ TEST_F(WalkTest, TheEightSubStepsOfAStep) {
         SCOPED_TRACE(c.name);
         arrangeCells(kFloorOnly);
         placeHero(c.fromCol, 8, c.facing, c.carried);
-        WalkPhase = 1;
-        const int interval = c.carried ? 110 : 70;
+        Game.WalkPhase = 1;
+        const int interval = c.carried ? kCarryTick : kWalkTick;
         const auto steps =
             walkOneStep(c.facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight, interval);
         ASSERT_EQ(steps.size(), 8u);
@@ -173,8 +173,8 @@ TEST_F(WalkTest, TheEightSubStepsOfAStep) {
             EXPECT_EQ(steps[i].shown, c.frames[i]);
             EXPECT_EQ(steps[i].beep, c.beeps[i]);
         }
-        EXPECT_EQ(ManCol, c.fromCol + (c.facing == kFacingLeft ? -1 : 1));
-        EXPECT_EQ(WalkPhase, 5);
+        EXPECT_EQ(Game.ManCol, c.fromCol + (c.facing == kFacingLeft ? -1 : 1));
+        EXPECT_EQ(Game.WalkPhase, 5);
         expectInvariants(c.carried ? 1 : 0);
     }
 }
@@ -187,10 +187,10 @@ TEST_F(WalkTest, TheCarriedItemKeepsItsPlaceBesideTheHeroOnEverySubStep) {
         fmMain->tmMove->setEnabled(false);
         (facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
         for (int i = 1; i <= 8; ++i) {
-            advance(110);
+            advance(kCarryTick);
             EXPECT_EQ(NoshaLayer->location(), carryRect(ManLayer->location(), facing)) << "sub-step " << i;
         }
-        EXPECT_EQ(ManCol, facing == kFacingLeft ? 5 : 7);
+        EXPECT_EQ(Game.ManCol, facing == kFacingLeft ? 5 : 7);
         EXPECT_TRUE(NoshaLayer->visible());
         expectInvariants(1);
     }
@@ -199,15 +199,15 @@ TEST_F(WalkTest, TheCarriedItemKeepsItsPlaceBesideTheHeroOnEverySubStep) {
 TEST_F(WalkTest, TheWalkCycleRunsOnAcrossStepsAndTurns) {
     arrangeCells(kFloorOnly);
     placeHero(6, 8, kFacingLeft);
-    WalkPhase = 1;
-    walkOneStep(fmMain->mmBTLeft, 70);
+    Game.WalkPhase = 1;
+    walkOneStep(fmMain->mmBTLeft, kWalkTick);
     fmMain->mmBTRight->click(); // a turn leaves the phase alone
-    EXPECT_EQ(WalkPhase, 5);
+    EXPECT_EQ(Game.WalkPhase, 5);
     EXPECT_TRUE(shows(*ManLayer, fmAnim->imRightB));
-    const auto steps = walkOneStep(fmMain->mmBTRight, 70);
+    const auto steps = walkOneStep(fmMain->mmBTRight, kWalkTick);
     EXPECT_EQ(steps.front().shown, fmAnim->imRightA);
     EXPECT_EQ(steps.back().shown, fmAnim->imRightB);
-    EXPECT_EQ(ManCol, 6);
+    EXPECT_EQ(Game.ManCol, 6);
 }
 
 TEST_F(WalkTest, TurningAndRefusingAtTheEdges) {
@@ -242,8 +242,8 @@ TEST_F(WalkTest, TurningAndRefusingAtTheEdges) {
         silenceBeep();
         (c.pressLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
         EXPECT_FALSE(fmMain->tmMove->enabled());
-        EXPECT_EQ(Facing, c.facingAfter);
-        EXPECT_EQ(ManCol, c.col);
+        EXPECT_EQ(Game.Facing, c.facingAfter);
+        EXPECT_EQ(Game.ManCol, c.col);
         EXPECT_TRUE(shows(*ManLayer, c.shown));
         EXPECT_EQ(beeped(), c.beep);
         expectInvariants(c.carried ? 1 : 0);
@@ -347,7 +347,7 @@ TEST_F(WalkTest, TheCarryingHeroAtALedge) {
         SCOPED_TRACE(c.name);
         const Cell hero = arrangeCells(c.field);
         placeHero(hero.col, hero.row, c.facing, c.carried);
-        const int items = Cells.count() + (c.carried ? 1 : 0);
+        const int items = Game.Cells.count() + (c.carried ? 1 : 0);
         const tk::FloatRect before = ManLayer->location();
         (c.facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
         EXPECT_EQ(fmMain->tmMove->enabled(), c.walks);
@@ -355,8 +355,8 @@ TEST_F(WalkTest, TheCarryingHeroAtALedge) {
         if (!c.walks) {
             // The opposite arrow still turns him.
             (c.facing == kFacingLeft ? fmMain->mmBTRight : fmMain->mmBTLeft)->click();
-            EXPECT_EQ(Facing, 1 - c.facing);
-            EXPECT_TRUE(shows(*ManLayer, standingSprite(Facing, c.carried != 0)));
+            EXPECT_EQ(Game.Facing, 1 - c.facing);
+            EXPECT_TRUE(shows(*ManLayer, standingSprite(Game.Facing, c.carried != 0)));
         }
         fmMain->tmMove->setEnabled(false);
         placeHero(hero.col, hero.row, c.facing, c.carried);
@@ -373,9 +373,9 @@ TEST_F(WalkTest, TheCarryingHeroRefusesEveryLedgeAboveTheFloor) {
     for (int row = 1; row < kRows; ++row) {
         for (Byte facing : {kFacingLeft, kFacingRight}) {
             SCOPED_TRACE("row " + std::to_string(row) + (facing == kFacingLeft ? ", left" : ", right"));
-            Cells.clear();
+            Game.Cells.clear();
             for (int r = row + 1; r <= kRows; ++r)
-                Cells(r, 6) = Byte(1 + r % 4);
+                Game.Cells(r, 6) = Byte(1 + r % 4);
             placeHero(6, row, facing, 2);
             (facing == kFacingLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
             EXPECT_FALSE(fmMain->tmMove->enabled());
@@ -463,16 +463,16 @@ TEST_F(WalkTest, ArrowsDuringAStepOrAClimbChangeNothing) {
         placeHero(6, 8, kFacingLeft);
         if (c.busy == fmMain->tmMove) {
             fmMain->mmBTLeft->click();
-            advance(3 * 70);
+            advance(3 * kWalkTick);
         } else {
             c.busy->setEnabled(true);
         }
-        const Byte count = StepCount, phase = WalkPhase, facing = Facing;
+        const Byte count = Game.StepCount, phase = Game.WalkPhase, facing = Game.Facing;
         const tk::FloatRect at = ManLayer->location();
         (c.pressLeft ? fmMain->mmBTLeft : fmMain->mmBTRight)->click();
-        EXPECT_EQ(StepCount, count);
-        EXPECT_EQ(WalkPhase, phase);
-        EXPECT_EQ(Facing, facing);
+        EXPECT_EQ(Game.StepCount, count);
+        EXPECT_EQ(Game.WalkPhase, phase);
+        EXPECT_EQ(Game.Facing, facing);
         EXPECT_EQ(ManLayer->location(), at);
         c.busy->setEnabled(false);
     }
@@ -483,7 +483,7 @@ TEST_F(WalkTest, ArrowsDuringAStepOrAClimbChangeNothing) {
     fmMain->mmBTLeft->click();
     advance(280);
     EXPECT_FALSE(fmMain->tmMove->enabled());
-    EXPECT_EQ(ManCol, 5);
+    EXPECT_EQ(Game.ManCol, 5);
     expectInvariants(0);
 }
 
@@ -518,21 +518,21 @@ TEST_F(WalkTest, TheArrowKeysWalkAndTheLockStopsThem) {
     tktest::pressKey(Qt::Key_Left);
     EXPECT_TRUE(fmMain->tmMove->enabled());
     advance(560);
-    EXPECT_EQ(ManCol, 5);
+    EXPECT_EQ(Game.ManCol, 5);
     tktest::pressKey(Qt::Key_Right);
-    EXPECT_EQ(Facing, kFacingRight);
+    EXPECT_EQ(Game.Facing, kFacingRight);
     fmMain->mmEnabler->click();
     tktest::pressKey(Qt::Key_Right);
     EXPECT_FALSE(fmMain->tmMove->enabled());
     fmMain->mmEnabler->click();
     tktest::pressKey(Qt::Key_Right);
     advance(560);
-    EXPECT_EQ(ManCol, 6);
+    EXPECT_EQ(Game.ManCol, 6);
     expectInvariants(0);
 }
 
 TEST_F(WalkTest, NoBeepWithTheSoundOff) {
-    SoundOn = false;
+    Session.SoundOn = false;
     arrangeCells(kFloorOnly);
     placeHero(2, 8, kFacingRight);
     silenceBeep();

@@ -40,7 +40,7 @@ TEST_F(WholeGameTest, AnExpressGameWonByAThrowFromATower) {
         d.rbXpress->click();
         d.btOK->click();
     });
-    ASSERT_EQ(DestroyGoal, 1);
+    ASSERT_EQ(Session.DestroyGoal, 1);
     ASSERT_EQ(fmMain->lbTime->caption(), "01:00.0");
     // Stairs up to a tower of three, one item at their foot to carry up.
     fieldtest::arrange("............\n"
@@ -56,22 +56,22 @@ TEST_F(WholeGameTest, AnExpressGameWonByAThrowFromATower) {
     constexpr int kItems = 7;
 
     play(Qt::Key_Space, 1000, kItems); // lift the item at the foot of the stairs
-    ASSERT_TRUE(NoshaHeld);
+    ASSERT_TRUE(Game.NoshaHeld);
     play(Qt::Key_Left, 1500, kItems); // carry it one cell on
-    ASSERT_EQ(ManCol, 8);
+    ASSERT_EQ(Game.ManCol, 8);
     for (int row : {7, 6, 5}) {
         play(Qt::Key_Up, 2500, kItems); // one stair at a time
-        ASSERT_EQ(ManRow, row);
-        ASSERT_TRUE(NoshaHeld);
+        ASSERT_EQ(Game.ManRow, row);
+        ASSERT_TRUE(Game.NoshaHeld);
     }
-    ASSERT_EQ(ManCol, 5);
+    ASSERT_EQ(Game.ManCol, 5);
     EXPECT_TRUE(fmMain->tmTime->enabled());
 
     // Thrown into the empty column, the item falls three rows and smashes.
     tktest::pressKey(Qt::Key_Space);
     ASSERT_TRUE(advanceUntil(3000, [] { return fmMain->imYouWintxt->visible(); })) << "no win show";
     EXPECT_EQ(fmMain->pbDestruct->position(), 1);
-    EXPECT_EQ(Cells.count(), kItems - 1);
+    EXPECT_EQ(Game.Cells.count(), kItems - 1);
     EXPECT_FALSE(fmMain->tmTime->enabled()) << "the clock stops at the win";
     const QString stoppedAt = fmMain->lbTime->caption();
     EXPECT_FALSE(fmMain->enabled());
@@ -80,7 +80,7 @@ TEST_F(WholeGameTest, AnExpressGameWonByAThrowFromATower) {
     // The keys do nothing during the win show.
     tktest::pressKey(Qt::Key_Right);
     advance(200);
-    EXPECT_EQ(Facing, fieldtest::kFacingLeft);
+    EXPECT_EQ(Game.Facing, fieldtest::kFacingLeft);
 
     ASSERT_TRUE(advanceUntil(5000, [] { return fmWinner->visible(); }));
     EXPECT_EQ(fmMain->lbTime->caption(), stoppedAt);
@@ -104,9 +104,9 @@ TEST_F(WholeGameTest, AnExpressGameWonByAThrowFromATower) {
     EXPECT_EQ(fmMain->pbDestruct->position(), 0);
     EXPECT_EQ(fmMain->pbDestruct->max(), 5);
     EXPECT_EQ(fmMain->lbTime->caption(), "05:00.0");
-    EXPECT_EQ(joined(fieldtest::checkInvariants(BeginCount)), "");
-    play(Qt::Key_Right, 1000, BeginCount);
-    EXPECT_EQ(Facing, fieldtest::kFacingRight) << "the next game answers the keys";
+    EXPECT_EQ(joined(fieldtest::checkInvariants(Session.BeginCount)), "");
+    play(Qt::Key_Right, 1000, Session.BeginCount);
+    EXPECT_EQ(Game.Facing, fieldtest::kFacingRight) << "the next game answers the keys";
 }
 
 TEST_F(WholeGameTest, ATimedGameLostWhileTheHeroWalks) {
@@ -128,7 +128,7 @@ TEST_F(WholeGameTest, ATimedGameLostWhileTheHeroWalks) {
     SettleAndRedraw();
     play(Qt::Key_Left, 1000, 1);
     play(Qt::Key_Left, 1000, 1);
-    EXPECT_EQ(ManCol, 6);
+    EXPECT_EQ(Game.ManCol, 6);
     EXPECT_EQ(fmMain->lbTime->caption(), "00:01.0");
     EXPECT_FALSE(fmLoser->visible());
 
@@ -142,7 +142,7 @@ TEST_F(WholeGameTest, ATimedGameLostWhileTheHeroWalks) {
     // The lost game takes no keys; its hero keeps his back turned.
     tktest::pressKey(Qt::Key_Right);
     advance(2000);
-    EXPECT_EQ(Facing, fieldtest::kFacingLeft);
+    EXPECT_EQ(Game.Facing, fieldtest::kFacingLeft);
     EXPECT_TRUE(fieldtest::shows(*ManLayer, DLLForm->imBackSide1));
     EXPECT_FALSE(fmWinner->visible());
 

@@ -74,7 +74,7 @@ TEST(WinNewGameWindow, NothingOfAWonGameReachesTheNextOne) {
             report("stale win dialog", level);
             fmWinner->hide();
         }
-        if (level >= 2 && lifted < level && NoshaHeld) {
+        if (level >= 2 && lifted < level && Game.NoshaHeld) {
             lifted = level;
             sinceLastLift.start();
             report("lifted", level);
@@ -82,8 +82,7 @@ TEST(WinNewGameWindow, NothingOfAWonGameReachesTheNextOne) {
         // Six seconds into the last game, with no win dialog: done.
         if (level == 3 && lifted == 3 && sinceLastLift.elapsed() > 6000) {
             report("done", level);
-            ReleaseSpriteSheet(SpriteSheet);
-            app.terminate();
+            EndProgram();
         }
     });
     watch.start();

@@ -45,7 +45,7 @@ TEST(ExpressWindow, APlayerWinsOnAFieldLaidOutForHim) {
             fieldtest::arrange(rows, fieldtest::kFacingLeft);
             SettleAndRedraw();
             arranged = true;
-            goal = DestroyGoal;
+            goal = Session.DestroyGoal;
             std::printf("arranged\n");
             std::fflush(stdout);
         }

@@ -107,8 +107,12 @@ Application::~Application() = default;
 Application& Application::instance() {
     // Never destroyed: forms and subscriptions may outlive main().
     static auto* app = new Application;
-    if (!app->impl_->iconSet && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        app->impl_->iconSet = true;
+    return *app;
+}
+
+void Application::applyLook() {
+    if (!impl_->iconSet && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        impl_->iconSet = true;
         // Menus and message boxes in the face the forms use for the system
         // font, not in a third one loaded for them alone.
         QFont font = QApplication::font();
@@ -131,7 +135,6 @@ Application& Application::instance() {
         if (!icon.isNull())
             QApplication::setWindowIcon(icon);
     }
-    return *app;
 }
 
 QString Application::title() const {
@@ -203,6 +206,12 @@ void Application::createOwnedForm(std::unique_ptr<Form> form, const QString& res
     f->create(resource);
     if (f == impl_->mainForm)
         f->show();
+}
+
+Form& Application::adoptForm(std::unique_ptr<Form> form) {
+    Form& f = *form;
+    impl_->owned.push_back(std::move(form));
+    return f;
 }
 
 Form* Application::mainForm() const {
@@ -370,13 +379,12 @@ void Application::reset() {
 void Application::releaseLater(Form* form) {
     auto it = std::find_if(impl_->owned.begin(), impl_->owned.end(),
                            [form](const std::unique_ptr<Form>& f) { return f.get() == form; });
-    if (it != impl_->owned.end()) {
-        impl_->released.push_back(std::move(*it));
-        impl_->owned.erase(it);
-    } else if (std::none_of(impl_->released.begin(), impl_->released.end(),
-                            [form](const std::unique_ptr<Form>& f) { return f.get() == form; })) {
-        impl_->released.emplace_back(form);
-    }
+    // A form the application does not own (on the stack, held elsewhere, or
+    // released already) is not its to destroy.
+    if (it == impl_->owned.end())
+        return;
+    impl_->released.push_back(std::move(*it));
+    impl_->owned.erase(it);
     if (!impl_->releaseQueued && qApp) {
         impl_->releaseQueued = true;
         QTimer::singleShot(0, qApp, [this] { destroyReleased(); });

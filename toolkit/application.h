@@ -37,6 +37,11 @@ class Application {
 public:
     static Application& instance();
 
+    // Gives the program its look once the display is open: menus and message
+    // boxes in the forms' system font, the game's style, the program's icon.
+    // The first form asks for it; later calls do nothing.
+    void applyLook();
+
     QString title() const;
     void setTitle(const QString& title);
 
@@ -63,6 +68,9 @@ public:
         ref = form.get();
         createOwnedForm(std::move(form), resource);
     }
+    // Takes a form made and loaded elsewhere into the application's care, as
+    // if createForm had made it (it does not become the main form).
+    Form& adoptForm(std::unique_ptr<Form> form);
     Form* mainForm() const;
     void setMainForm(Form* form);
     // A form going away stops being the main form.
@@ -124,8 +132,9 @@ public:
     // nothing recorded, released forms destroyed.
     void reset();
 
-    // Release() hands a form here; it is destroyed after the events already
-    // queued (or at the latest by destroyReleased()).
+    // Release() hands a form here; a form the application owns is destroyed
+    // after the events already queued (or at the latest by destroyReleased()).
+    // Any other form is left to its owner.
     void releaseLater(Form* form);
     void destroyReleased();
 

@@ -128,13 +128,15 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
     // drawing what is already there detaches nothing.
     const qsizetype dStride = image_.bytesPerLine(), sStride = src.image_.bytesPerLine();
     const qsizetype offset = x0 * qsizetype(sizeof(QRgb));
-    const uchar* sBase = src.image_.constBits() + (x0 - x) * qsizetype(sizeof(QRgb)) - y * sStride;
+    // The source's rows are counted from its own top (row - y), so that no
+    // pointer is formed outside its pixels.
+    const uchar* sBase = src.image_.constBits() + (x0 - x) * qsizetype(sizeof(QRgb));
     const uchar* dRead = image_.constBits() + offset;
     uchar* dBase = nullptr;
     uchar* pBase = nullptr;
     qsizetype pStride = 0;
     for (int row = y0; row < y1; ++row) {
-        const auto* s = reinterpret_cast<const QRgb*>(sBase + row * sStride);
+        const auto* s = reinterpret_cast<const QRgb*>(sBase + (row - y) * sStride);
         // Most cells of a repaint show what they showed before: reading a
         // row is cheaper than writing it and its painting copy again.
         if (opaqueCopy && std::memcmp((dBase ? dBase : dRead) + row * dStride, s, rowBytes) == 0)

@@ -78,7 +78,7 @@ Form::Form() : Control(new FormWidget), impl_(std::make_unique<Impl>()) {
     impl_->window = static_cast<FormWidget*>(widget());
     impl_->window->form = this;
     impl_->window->setAttribute(Qt::WA_DeleteOnClose, false);
-    Application::instance(); // sets the program's icon on first use
+    Application::instance().applyLook(); // the program's icon, among others
     if (!QApplication::windowIcon().isNull())
         impl_->window->setWindowIcon(QApplication::windowIcon());
     setForm(this);

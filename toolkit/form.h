@@ -79,7 +79,8 @@ public:
     // ends the program. The window system's close box and Alt+F4 come here,
     // except on a disabled form, which drops them.
     void close();
-    // Hides the form and destroys it after the events already queued.
+    // Hides the form and, when the application owns it, destroys it after
+    // the events already queued.
     void release();
     bool isModal() const;
     // While its stream is read: from create() until its components are loaded and its main menu placed.

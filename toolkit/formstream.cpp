@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <new>
 
 namespace tk::stream {
 
@@ -44,6 +43,33 @@ Value Value::ofBool(bool b) {
     Value value;
     value.type = b ? ValueType::True : ValueType::False;
     return value;
+}
+
+Binary::Binary(QByteArray bytes)
+    : owner_(std::move(bytes)), data_(owner_.constData()), size_(owner_.size()),
+      owned_(owner_.data_ptr().isMutable()) {}
+
+Binary Binary::partOf(QByteArray buffer, QByteArrayView bytes) {
+    Binary binary(std::move(buffer));
+    Q_ASSERT(bytes.empty() || (bytes.data() >= binary.data_ && bytes.size() <= binary.size_ &&
+                               bytes.data() - binary.data_ <= binary.size_ - bytes.size()));
+    binary.data_ = bytes.empty() ? "" : bytes.data();
+    binary.size_ = bytes.size();
+    return binary;
+}
+
+Binary Binary::lasting(QByteArrayView bytes) {
+    Binary binary;
+    binary.data_ = bytes.empty() ? "" : bytes.data();
+    binary.size_ = bytes.size();
+    binary.lasts_ = true;
+    return binary;
+}
+
+QByteArray Binary::toByteArray() const {
+    if (owned_ && data_ == owner_.constData() && size_ == owner_.size())
+        return owner_;
+    return QByteArray(data_, size_);
 }
 
 Value Value::ofBinary(QByteArray b) {
@@ -113,32 +139,17 @@ namespace {
 // Nesting deeper than this is no form of ours; it would only exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-// Stands for bytes that last as long as the program. Binary values read in
-// place point into those bytes and hold a reference to this header, which
-// owns nothing of them: the readers take such a value for one that may be
-// kept (it is no raw data), and as this reference is never given up, a value
-// is always shared and every write to it copies first.
-QTypedArrayData<char>* lastingBytes() {
-    static QTypedArrayData<char>* const header = [] {
-        QTypedArrayData<char>* d = QTypedArrayData<char>::allocate(1).first;
-        if (!d)
-            throw std::bad_alloc();
-        return d;
-    }();
-    return header;
-}
-
 class Reader {
 public:
     // Binary values are copied out of `data`, or, `inPlace`, left where they
     // are in bytes that last.
-    Reader(const QByteArray& data, const QString& resource, bool inPlace)
-        : data_(data.constData()), size_(data.size()), resource_(resource),
-          shared_(inPlace ? lastingBytes() : nullptr) {}
-    // Binary values share `buffer`, which is written to: the caller holds the only reference.
+    Reader(QByteArrayView data, const QString& resource, bool inPlace)
+        : data_(data.data()), size_(data.size()), resource_(resource), inPlace_(inPlace) {}
+    // Binary values are parts of `buffer`, which is written to: the caller
+    // holds the only reference.
     Reader(QByteArray& buffer, const QString& resource)
-        : data_(buffer.data()), size_(buffer.size()), resource_(resource), shared_(buffer.data_ptr().d_ptr()),
-          moveBinaries_(shared_ != nullptr) {}
+        : data_(buffer.data()), size_(buffer.size()), resource_(resource), buffer_(&buffer),
+          writable_(buffer.data()) {}
 
     Node readRoot() {
         if (size_ < 4 || std::memcmp(data_, "TPF0", 4) != 0)
@@ -271,16 +282,16 @@ private:
             if (length > static_cast<std::uint64_t>(size_ - pos_))
                 fail(QStringLiteral("binary data of %1 bytes runs past the end").arg(length));
             const char* at = take(qsizetype(length), "binary data");
-            if (shared_) {
-                auto* to = const_cast<char*>(at);
-                if (moveBinaries_) {
-                    // Moved back over its own type and length bytes, already read, to
-                    // a 4-byte boundary: a sprite's pixels can then be used in place.
-                    to -= reinterpret_cast<std::uintptr_t>(at) % 4;
-                    std::memmove(to, at, length);
-                }
-                shared_->ref();
-                value.bytes = QByteArray(QByteArray::DataPointer(shared_, to, qsizetype(length)));
+            if (buffer_) {
+                // Moved back over its own type and length bytes, already read, to
+                // a 4-byte boundary: a sprite's pixels can then be used in place.
+                // (Through the pointer taken at the start: the buffer is shared by now.)
+                char* to = writable_ + (at - data_);
+                to -= reinterpret_cast<std::uintptr_t>(to) % 4;
+                std::memmove(to, at, length);
+                value.bytes = Binary::partOf(*buffer_, QByteArrayView(to, qsizetype(length)));
+            } else if (inPlace_) {
+                value.bytes = Binary::lasting(QByteArrayView(at, qsizetype(length)));
             } else {
                 value.bytes = QByteArray(at, qsizetype(length));
             }
@@ -305,10 +316,11 @@ private:
     qsizetype size_;
     qsizetype pos_ = 0;
     const QString& resource_;
-    QTypedArrayData<char>* shared_ = nullptr; // the buffer binary values share, if they do
-    bool moveBinaries_ = false;               // to 4-byte boundaries in that buffer
-    QString component_;                       // path of the component being read, for messages
-    QString property_;                        // name of the property being read
+    bool inPlace_ = false;         // binary values are views of bytes that last
+    QByteArray* buffer_ = nullptr; // or parts of this buffer, moved to 4-byte boundaries in it
+    char* writable_ = nullptr;     // its bytes
+    QString component_;            // path of the component being read, for messages
+    QString property_;             // name of the property being read
 };
 
 class Writer {
@@ -392,7 +404,7 @@ private:
             if (static_cast<std::uint64_t>(v.bytes.size()) > std::numeric_limits<std::uint32_t>::max())
                 fail(where, QStringLiteral("binary data too long"));
             uint32(static_cast<std::uint32_t>(v.bytes.size()));
-            out_.append(v.bytes);
+            out_.append(v.bytes.constData(), v.bytes.size());
             break;
         case ValueType::Set:
             for (const QString& name : v.names) {
@@ -412,18 +424,16 @@ private:
 
 } // namespace
 
-Node read(const QByteArray& data, const QString& resource) {
+Node read(QByteArrayView data, const QString& resource) {
     return Reader(data, resource, false).readRoot();
 }
 
 Node readShared(QByteArray data, const QString& resource) {
     data.detach();
-    if (!data.data_ptr().d_ptr()) // empty: nothing to share
-        return read(data, resource);
     return Reader(data, resource).readRoot();
 }
 
-Node readInPlace(const QByteArray& data, const QString& resource) {
+Node readInPlace(QByteArrayView data, const QString& resource) {
     return Reader(data, resource, true).readRoot();
 }
 

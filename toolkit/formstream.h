@@ -4,9 +4,11 @@
 // Building live components from a tree is the loader's job (loader.h).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <variant>
@@ -26,11 +28,52 @@ enum class ValueType : std::uint8_t {
     Set = 11,
 };
 
+// The bytes of a binary value. Most are owned, by a QByteArray shared on
+// copy (possibly a part of a bigger buffer it keeps). Those read in place are
+// only a view of bytes that last as long as the program and are never
+// written: they are copied when something must own them (toByteArray()).
+class Binary {
+public:
+    Binary() = default;
+    Binary(QByteArray bytes); // owns them; implicit, so that a QByteArray is a value
+    // `bytes` within `buffer`, which is kept while the value is.
+    static Binary partOf(QByteArray buffer, QByteArrayView bytes);
+    // Bytes that outlive every value and picture made of them, never changed.
+    static Binary lasting(QByteArrayView bytes);
+
+    const char* constData() const { return data_; }
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    char operator[](qsizetype i) const { return data_[i]; }
+    QByteArrayView view() const { return {data_, size_}; }
+    operator QByteArrayView() const { return view(); } // for the readers of its bytes
+
+    bool lasts() const { return lasts_; }
+    // The buffer that holds the bytes, for one who keeps them without
+    // copying; null when they last (they need no owner) or are borrowed raw
+    // data (QByteArray::fromRawData), which may not outlive the value.
+    const QByteArray* owner() const { return owned_ ? &owner_ : nullptr; }
+    // The bytes as a QByteArray of their own: shared when the owner holds
+    // just them, copied otherwise.
+    QByteArray toByteArray() const;
+
+    friend bool operator==(const Binary& a, const Binary& b) {
+        return a.size_ == b.size_ && std::equal(a.data_, a.data_ + a.size_, b.data_);
+    }
+
+private:
+    QByteArray owner_;
+    const char* data_ = "";
+    qsizetype size_ = 0;
+    bool owned_ = false;
+    bool lasts_ = false;
+};
+
 struct Value {
     ValueType type = ValueType::Int32;
     std::int32_t integer = 0; // Int8, Int16, Int32
     QString text;             // String, Ident
-    QByteArray bytes;         // Binary
+    Binary bytes;             // Binary
     QStringList names;        // Set
 
     bool isInteger() const;
@@ -70,19 +113,19 @@ public:
 // Reads one whole stream. `resource` names the stream in error messages.
 // Throws StreamError on a bad signature, an unknown value type, a string or
 // binary running past the end, a missing end marker or trailing bytes.
-Node read(const QByteArray& data, const QString& resource);
+Node read(QByteArrayView data, const QString& resource);
 
 // As read(), but the binary values (the pictures, nearly all of a form's
-// bytes) are not copied: they share `data`'s buffer, which is changed to move
-// each to a 4-byte boundary, and kept as long as any of them is.
+// bytes) are not copied: they are parts of `data`'s buffer, which is changed
+// to move each to a 4-byte boundary, and kept as long as any of them is.
 Node readShared(QByteArray data, const QString& resource);
 
-// As read(), but the binary values are views of `data`'s own bytes, neither
-// copied nor written to: for bytes that last as long as the program and are
-// never changed, such as a resource compiled in uncompressed. A picture made
-// of such a value keeps using those bytes, so only what is drawn is ever
-// read. Changing a value copies it first, as for any shared QByteArray.
-Node readInPlace(const QByteArray& data, const QString& resource);
+// As read(), but the binary values are views of `data`'s own bytes
+// (Binary::lasting), neither copied nor written to: for bytes that last as
+// long as the program and are never changed, such as a resource compiled in
+// uncompressed. A picture made of such a value keeps using those bytes, so
+// only what is drawn is ever read.
+Node readInPlace(QByteArrayView data, const QString& resource);
 
 // Writes a tree as a stream. Throws StreamError for what a stream cannot
 // hold: a string over 255 bytes or outside Windows-1251, an integer too wide

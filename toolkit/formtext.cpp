@@ -44,7 +44,7 @@ bool kindFitsProperty(PictureKind kind, const QString& property) {
     return false;
 }
 
-std::optional<PictureKind> pictureKindOf(const QString& property, const QByteArray& data) {
+std::optional<PictureKind> pictureKindOf(const QString& property, QByteArrayView data) {
     if (property == QLatin1String("Bitmap.Data"))
         return PictureKind::Sprite;
     if (property == QLatin1String("Glyph.Data"))
@@ -456,9 +456,10 @@ private:
             return QLatin1Char('[') + v.names.join(QStringLiteral(", ")) + QLatin1Char(']');
         case ValueType::Binary:
             if (decode_)
-                if (const auto ref = decode_(root_.name, node.name, p.name, v.bytes))
+                if (const auto ref = decode_(root_.name, node.name, p.name, v.bytes.toByteArray()))
                     return keyword(ref->kind) + QLatin1Char(' ') + quoted(ref->path);
-            return QLatin1Char('{') + QString::fromLatin1(v.bytes.toHex().toUpper()) + QLatin1Char('}');
+            return QLatin1Char('{') + QString::fromLatin1(v.bytes.toByteArray().toHex().toUpper()) +
+                   QLatin1Char('}');
         }
         return {};
     }

@@ -42,7 +42,7 @@ QString keyword(PictureKind kind);
 // The picture kind a binary property holds, judged by the property's name and,
 // for "Picture.Data", by the class name it starts with; nullopt when the value
 // is no picture (it is then written as hex).
-std::optional<PictureKind> pictureKindOf(const QString& property, const QByteArray& data);
+std::optional<PictureKind> pictureKindOf(const QString& property, QByteArrayView data);
 
 // Whether a picture of this kind may be the value of this property.
 bool kindFitsProperty(PictureKind kind, const QString& property);

@@ -27,6 +27,18 @@ constexpr int kShortCutAlt = 0x8000;
 // The virtual-key code of a Qt key (Left 37, Space 32, F1 112, ...), or 0.
 int virtualKeyOf(int qtKey);
 
+// The virtual-key codes that shortcuts are made of, by name.
+namespace vk {
+constexpr int kPause = 19;
+constexpr int kSpace = 32;
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kF1 = 112;
+constexpr int kF2 = 113;
+} // namespace vk
+
 class MenuItem : public Component {
 public:
     MenuItem();

@@ -84,7 +84,7 @@ QImage decode(const QByteArray& file, const char* format, const char* what) {
     return image;
 }
 
-QImage readBmp(const QByteArray& data, qsizetype offset, const char* what) {
+QImage readBmp(QByteArrayView data, qsizetype offset, const char* what) {
     if (data.size() - offset < 4)
         fail(QStringLiteral("%1: the BMP size runs past the end").arg(QLatin1String(what)));
     const std::uint32_t size = u32(data.constData() + offset);
@@ -100,7 +100,7 @@ QImage readBmp(const QByteArray& data, qsizetype offset, const char* what) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage readIcon(const QByteArray& data, qsizetype offset) {
+QImage readIcon(QByteArrayView data, qsizetype offset) {
     const char* p = data.constData() + offset;
     const qsizetype size = data.size() - offset;
     if (size < 6 + 16)
@@ -129,7 +129,7 @@ QImage readIcon(const QByteArray& data, qsizetype offset) {
 
 } // namespace
 
-QImage readSprite(const QByteArray& data) {
+QImage readSprite(const stream::Binary& data) {
     if (data.size() < 8)
         fail(QStringLiteral("sprite data of %1 bytes has no size").arg(data.size()));
     const std::int32_t width = i32(data.constData());
@@ -150,13 +150,14 @@ QImage readSprite(const QByteArray& data) {
     // little-endian machine is exactly the stream's B,G,R,A bytes.
     const char* pixels = data.constData() + 8;
     if constexpr (std::endian::native == std::endian::little) {
-        // Share the value's own buffer (never borrowed raw data, which may not
-        // outlive the image).
-        if (const_cast<QByteArray&>(data).data_ptr().isMutable() &&
-            reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) == 0) {
-            auto* shared = new QByteArray(data);
-            return QImage(reinterpret_cast<const uchar*>(shared->constData() + 8), width, height, width * 4,
-                          QImage::Format_ARGB32, releaseBytes, shared);
+        const auto* bits = reinterpret_cast<const uchar*>(pixels);
+        if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) == 0) {
+            // Bytes that last need no owner; Qt copies them before any change.
+            if (data.lasts())
+                return QImage(bits, width, height, width * 4, QImage::Format_ARGB32);
+            if (const QByteArray* owner = data.owner())
+                return QImage(bits, width, height, width * 4, QImage::Format_ARGB32, releaseBytes,
+                              new QByteArray(*owner));
         }
         QImage image(width, height, QImage::Format_ARGB32);
         if (image.isNull())
@@ -179,7 +180,7 @@ QImage readSprite(const QByteArray& data) {
     }
 }
 
-Picture readPicture(const QByteArray& data) {
+Picture readPicture(QByteArrayView data) {
     if (data.isEmpty())
         fail(QStringLiteral("empty picture data"));
     const qsizetype nameLength = quint8(data[0]);
@@ -196,7 +197,7 @@ Picture readPicture(const QByteArray& data) {
     return picture;
 }
 
-QImage readGlyph(const QByteArray& data) {
+QImage readGlyph(QByteArrayView data) {
     return readBmp(data, 0, "glyph");
 }
 

@@ -4,7 +4,9 @@
 // that the sizes inside the data agree with the data and throws PropertyError
 // (component.h) when they do not.
 
-#include <QByteArray>
+#include "toolkit/formstream.h"
+
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -12,9 +14,10 @@ namespace tk::pictures {
 
 // "Bitmap.Data": int32 width, int32 height, then B,G,R,A per pixel, rows from
 // the top. The result is Format_ARGB32 (not premultiplied) holding exactly
-// those bytes; it shares the data of `data` until it is modified. A 0×0 sprite
-// gives a null image.
-QImage readSprite(const QByteArray& data);
+// those bytes. It is drawn from the value's own bytes when they last or have
+// an owner it can keep, until it is modified; borrowed bytes are copied. A
+// 0×0 sprite gives a null image.
+QImage readSprite(const stream::Binary& data);
 
 // "Picture.Data": a class name and its data, "TBitmap" (int32 size, then a BMP
 // file) or "TIcon" (an icon file).
@@ -22,9 +25,9 @@ struct Picture {
     QString className;
     QImage image; // Format_RGB32 for a TBitmap, Format_ARGB32 for a TIcon
 };
-Picture readPicture(const QByteArray& data);
+Picture readPicture(QByteArrayView data);
 
 // "Glyph.Data": int32 size, then a BMP file. Format_RGB32.
-QImage readGlyph(const QByteArray& data);
+QImage readGlyph(QByteArrayView data);
 
 } // namespace tk::pictures

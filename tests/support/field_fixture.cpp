@@ -11,7 +11,7 @@
 namespace fieldtest {
 
 Cell arrangeCells(Rows rows) {
-    Cells.clear();
+    Game.Cells.clear();
     Cell hero;
     int r = 1, c = 0;
     auto endLine = [&] {
@@ -36,11 +36,11 @@ Cell arrangeCells(Rows rows) {
                 throw std::invalid_argument("the field holds one hero");
             hero = {c, r};
         } else if (ch == '#') {
-            Cells(r, c) = 1;
-        } else if (ch >= '1' && ch <= '4') {
-            Cells(r, c) = Byte(ch - '0');
+            Game.Cells(r, c) = 1;
+        } else if (ch >= '1' && ch <= '9' && IsItemKind(ch - '0')) {
+            Game.Cells(r, c) = Byte(ch - '0');
         } else if (ch != '.') {
-            throw std::invalid_argument("a cell is '.', '#', '1'…'4' or 'H'");
+            throw std::invalid_argument("a cell is '.', '#', an item kind's digit or 'H'");
         }
     }
     // The last line may end without its newline.
@@ -54,7 +54,7 @@ Cell arrangeCells(Rows rows) {
 tk::ImageView* itemSprite(Byte kind) {
     tk::ImageView* sprite = ItemSprite(kind);
     if (!sprite)
-        throw std::invalid_argument("an item kind is 1 to 4");
+        throw std::invalid_argument("no such item kind");
     return sprite;
 }
 
@@ -65,20 +65,20 @@ bool shows(const tk::BitmapLayer& layer, const tk::ImageView* sprite) {
 void placeHero(int col, int row, Byte facing, Byte carried) {
     if (!TCells::inside(row, col))
         throw std::invalid_argument("the hero stands inside the field");
-    ManCol = Byte(col);
-    ManRow = Byte(row);
-    Facing = facing;
+    Game.ManCol = Byte(col);
+    Game.ManRow = Byte(row);
+    Game.Facing = facing;
     const bool carrying = carried != 0;
-    PickUpMode = NoshaHeld = carrying;
+    Game.PickUpMode = Game.NoshaHeld = carrying;
     ManLayer->setBitmap(standingSprite(facing, carrying)->bitmap());
-    ManLayer->setLocation(heroRect(col, row));
-    fmMain->tmMove->setInterval(carrying ? 110 : 70);
+    PlaceMan(heroRect(col, row));
+    SetWalkPace(carrying);
     if (carrying) {
         tk::Bitmap32 item = itemSprite(carried)->bitmap();
         item.setDrawMode(tk::DrawMode::Blend);
         NoshaLayer->setBitmap(item);
         NoshaLayer->setTag(carried);
-        NoshaLayer->setLocation(carryRect(ManLayer->location(), facing));
+        NoshaLayer->setLocation(carryRect(Game.ManRect, facing));
         NoshaLayer->setVisible(true);
     } else {
         NoshaLayer->setVisible(false);
@@ -96,8 +96,8 @@ std::string cellsText() {
     std::string text;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
-            const Byte v = Cells(r, c);
-            text += v == kEmpty ? '.' : v <= 4 ? char('0' + v) : '?';
+            const Byte v = Game.Cells(r, c);
+            text += v == kEmpty ? '.' : IsItemKind(v) ? char('0' + v) : '?';
         }
         text += '\n';
     }
@@ -122,36 +122,36 @@ std::vector<std::string> checkInvariants(int itemsLeft) {
     std::vector<std::string> bad;
     auto fail = [&bad](const std::string& text) { bad.push_back(text); };
 
-    if (ManRow < 1 || ManRow > kRows)
-        fail("ManRow " + std::to_string(ManRow) + " outside 1…8");
-    if (ManCol < 1 || ManCol > kCols)
-        fail("ManCol " + std::to_string(ManCol) + " outside 1…12");
-    if (Facing > 1)
-        fail("Facing " + std::to_string(Facing));
-    if (PickUpMode != NoshaHeld)
-        fail("PickUpMode and NoshaHeld differ");
+    if (Game.ManRow < 1 || Game.ManRow > kRows)
+        fail("ManRow " + std::to_string(Game.ManRow) + " outside 1…8");
+    if (Game.ManCol < 1 || Game.ManCol > kCols)
+        fail("ManCol " + std::to_string(Game.ManCol) + " outside 1…12");
+    if (Game.Facing > 1)
+        fail("Facing " + std::to_string(Game.Facing));
+    if (Game.PickUpMode != Game.NoshaHeld)
+        fail("PickUpMode and Game.NoshaHeld differ");
 
     for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c)
-            if (Cells(r, c) > 4)
+            if (Game.Cells(r, c) != kEmpty && !IsItemKind(Game.Cells(r, c)))
                 fail("cell " + std::to_string(r) + "," + std::to_string(c) + " holds " +
-                     std::to_string(Cells(r, c)));
+                     std::to_string(Game.Cells(r, c)));
 
     TfmMain& m = *fmMain;
     // The slide is the one animation that shows a column on its way down.
     if (!running(m.tmRebuild)) {
         for (int c = 1; c <= kCols; ++c)
             for (int r = 2; r <= kRows; ++r)
-                if (Cells(r, c) == kEmpty && Cells(r - 1, c) != kEmpty)
+                if (Game.Cells(r, c) == kEmpty && Game.Cells(r - 1, c) != kEmpty)
                     fail("column " + std::to_string(c) + " not settled at row " + std::to_string(r));
     }
 
     if (itemsLeft >= 0) {
-        const int held = NoshaHeld ? 1 : 0;
+        const int held = Game.NoshaHeld ? 1 : 0;
         const int falling = running(m.tmDrop) ? 1 : 0;
-        const int total = Cells.count() + held + falling;
+        const int total = Game.Cells.count() + held + falling;
         if (total != itemsLeft)
-            fail("items: " + std::to_string(Cells.count()) + " in the field + " + std::to_string(held) +
+            fail("items: " + std::to_string(Game.Cells.count()) + " in the field + " + std::to_string(held) +
                  " carried + " + std::to_string(falling) + " falling, expected " + std::to_string(itemsLeft));
     }
 
@@ -168,19 +168,32 @@ std::vector<std::string> checkInvariants(int itemsLeft) {
     }
 
     // The carried item never shows on a grey square.
-    if (NoshaHeld && NoshaLayer->visible() && NoshaLayer->bitmap().drawMode() != tk::DrawMode::Blend)
+    if (Game.NoshaHeld && NoshaLayer->visible() && NoshaLayer->bitmap().drawMode() != tk::DrawMode::Blend)
         fail("the carried item is not blended");
 
-    if (!HeroMoving() && ManCol >= 1 && ManCol <= kCols && ManRow >= 1 && ManRow <= kRows) {
-        const tk::FloatRect want = heroRect(ManCol, ManRow);
-        if (!(ManLayer->location() == want))
-            fail("hero layer at " + rectText(ManLayer->location()) + ", his cell gives " + rectText(want));
-        if (Cells.at(ManRow + 1, ManCol) == kEmpty)
+    // The controls show what the game decides from.
+    if (!(ManLayer->location() == Game.ManRect))
+        fail("hero layer at " + rectText(ManLayer->location()) + ", the game has him at " +
+             rectText(Game.ManRect));
+    if (m.lbTime->visible() != Session.Timed)
+        fail(Session.Timed ? "a timed game without its clock" : "an untimed game shows a clock");
+    if (m.pbDestruct->position() != std::min(Game.Smashed, m.pbDestruct->max()))
+        fail("the progress bar shows " + std::to_string(m.pbDestruct->position()) + " of " +
+             std::to_string(Game.Smashed) + " smashed");
+    if (m.tmDrop->enabled() && m.imNoshax->top() != Game.Falling.top)
+        fail("the falling item shown at " + std::to_string(m.imNoshax->top()) + ", falling at " +
+             std::to_string(Game.Falling.top));
+
+    if (!HeroBusy() && Game.ManCol >= 1 && Game.ManCol <= kCols && Game.ManRow >= 1 && Game.ManRow <= kRows) {
+        const tk::FloatRect want = heroRect(Game.ManCol, Game.ManRow);
+        if (!(Game.ManRect == want))
+            fail("hero at " + rectText(Game.ManRect) + ", his cell gives " + rectText(want));
+        if (Game.Cells.at(Game.ManRow + 1, Game.ManCol) == kEmpty)
             fail("hero at rest over an empty cell");
-        if (NoshaHeld) {
+        if (Game.NoshaHeld) {
             if (!NoshaLayer->visible())
                 fail("carrying with the carried item hidden");
-            else if (!(NoshaLayer->location() == carryRect(ManLayer->location(), Facing)))
+            else if (!(NoshaLayer->location() == carryRect(Game.ManRect, Game.Facing)))
                 fail("carried item at " + rectText(NoshaLayer->location()));
         }
     }

@@ -22,8 +22,9 @@ constexpr Byte kFacingLeft = 0;
 constexpr Byte kFacingRight = 1;
 
 // A field as text, one row to a line: eight lines of twelve cells, row 1
-// first, each ending in '\n' (the last may not): '.' empty, '1'…'4' an item
-// kind ('#' is kind 1), 'H' the hero on an empty cell. Spaces are ignored.
+// first, each ending in '\n' (the last may not): '.' empty, a digit an item
+// kind (game/ItemKinds.h; '#' is kind 1), 'H' the hero on an empty cell.
+// Spaces are ignored.
 // Every field fixture of the tests is read by arrangeCells.
 using Rows = std::string_view;
 
@@ -37,10 +38,10 @@ struct Cell {
 Cell arrangeCells(Rows rows);
 
 // Puts the hero at rest on (col, row): ManCol/ManRow, Facing, ManLayer's
-// location and standing picture, and, when `carried` is a kind 1…4, the carry
+// location and standing picture, and, when `carried` is an item kind, the carry
 // state (PickUpMode, NoshaHeld, NoshaLayer shown beside him with the kind's
-// picture blended and its Tag, tmMove at 110 ms); empty-handed, the carried
-// item is hidden and tmMove runs at 70 ms.
+// picture blended and its Tag, tmMove at the carrying pace); empty-handed, the
+// carried item is hidden and tmMove at the empty-handed pace.
 void placeHero(int col, int row, Byte facing, Byte carried = 0);
 
 // Both at once: the hero stands on the picture's 'H' cell (one is required).
@@ -55,8 +56,8 @@ inline tk::FloatRect carryRect(const tk::FloatRect& man, Byte facing) {
     return CarryRect(man, facing);
 }
 
-// The picture of an item kind 1…4 (fmAnim's imNosha0, imNosha1, imNosha2, imMon);
-// throws std::invalid_argument for any other kind.
+// The picture of an item kind on fmAnim; throws std::invalid_argument for
+// any other kind.
 tk::ImageView* itemSprite(Byte kind);
 // The standing picture for a facing, empty-handed or carrying.
 inline tk::ImageView* standingSprite(Byte facing, bool carrying) {

@@ -42,8 +42,7 @@ void forgetForms() {
     fmPictura = nullptr;
     DLLForm = nullptr;
     ManLayer = NoshaLayer = ExploLayer = nullptr;
-    Facing = 0;
-    ManRect = NoshaRect = ManStartRect = NoshaStartRect = ExploStartRect = {};
+    ManStartRect = NoshaStartRect = ExploStartRect = {};
 }
 
 } // namespace

@@ -102,18 +102,18 @@ void OverlapTest::arrange(const fieldtest::Rows& rows, Byte facing, Byte carried
     startLevel(untimedGame);
     // Untimed: no clock on screen, whatever the case before showed.
     fmMain->tmTime->setEnabled(false);
-    fmMain->lbTime->setVisible(false);
+    SetTimed(false);
     fieldtest::arrange(rows, facing, carried);
     SettleAndRedraw();
-    DestroyGoal = 255;
-    fmMain->pbDestruct->setMax(DestroyGoal);
+    Session.DestroyGoal = 255;
+    fmMain->pbDestruct->setMax(Session.DestroyGoal);
     fmMain->pbDestruct->setPosition(0);
     countAfresh();
     itemsLeft += carried ? 1 : 0;
 }
 
 void OverlapTest::countAfresh() {
-    itemsLeft = Cells.count();
+    itemsLeft = Game.Cells.count();
     smashBase = smashes->count();
     climbing_ = stepping_ = climbEndedInStep_ = stepEndedInClimb_ = false;
 }
@@ -121,7 +121,7 @@ void OverlapTest::countAfresh() {
 void OverlapTest::rearrange(const fieldtest::Rows& rows, Byte facing, Byte carried) {
     fieldtest::arrange(rows, facing, carried);
     SettleAndRedraw();
-    itemsLeft = Cells.count() + (carried ? 1 : 0) + (smashes->count() - smashBase);
+    itemsLeft = Game.Cells.count() + (carried ? 1 : 0) + (smashes->count() - smashBase);
 }
 
 void OverlapTest::sayWord() {
@@ -131,9 +131,9 @@ void OverlapTest::sayWord() {
 }
 
 void OverlapTest::runClock(int tenths) {
-    TimeMin = tenths / 600;
-    TimeSec = tenths / 10 % 60;
-    TimeTenths = tenths % 10;
+    Session.TimeMin = tenths / 600;
+    Session.TimeSec = tenths / 10 % 60;
+    Session.TimeTenths = tenths % 10;
     fmMain->mmTime->click();
 }
 
@@ -167,9 +167,9 @@ std::vector<std::string> OverlapTest::faults() {
              " smashed, " + std::to_string(pending) + " exploding");
 
     // The hero's moves own his picture while they run.
-    const bool left = Facing == fieldtest::kFacingLeft;
-    const bool carrying = PickUpMode && NoshaHeld;
-    const tk::ImageView* standing = fieldtest::standingSprite(Facing, carrying);
+    const bool left = Game.Facing == fieldtest::kFacingLeft;
+    const bool carrying = Game.PickUpMode && Game.NoshaHeld;
+    const tk::ImageView* standing = fieldtest::standingSprite(Game.Facing, carrying);
     const tk::ImageView* edge = left ? fmAnim->imLe : fmAnim->imRi;
     const bool climbing = running(m.tmClimbL) || running(m.tmClimbR);
     const bool stepping = running(m.tmDown);
@@ -182,7 +182,7 @@ std::vector<std::string> OverlapTest::faults() {
         bool fits = false;
         if (climbing) {
             const bool l = running(m.tmClimbL);
-            fits = fits || ClimbPhase == 1 ||
+            fits = fits || Game.ClimbPhase == 1 ||
                    showsOneOf({l ? fmAnim0->imKlimbL1 : fmAnim0->imKlimbR1,
                                l ? fmAnim0->imKlimbL2 : fmAnim0->imKlimbR2,
                                l ? fmAnim0->imKlimbL3 : fmAnim0->imKlimbR3,
@@ -190,7 +190,7 @@ std::vector<std::string> OverlapTest::faults() {
             fits = fits || (stepEndedInClimb_ && showsOneOf({standing, edge}));
         }
         if (stepping) {
-            fits = fits || DownPhase == 0 || showsOneOf({fmAnim0->imDown1, fmAnim0->imDown0});
+            fits = fits || Game.DownPhase == 0 || showsOneOf({fmAnim0->imDown1, fmAnim0->imDown0});
             fits = fits || (climbEndedInStep_ && showsOneOf({standing, edge}));
         }
         if (!fits)
@@ -230,8 +230,8 @@ bool OverlapTest::holds() {
     std::string text = context + " at " + std::to_string(clock.now()) + " ms:\n";
     for (const std::string& f : found)
         text += "  " + f + "\n";
-    text += fieldtest::cellsText() + "hero at column " + std::to_string(ManCol) + ", row " +
-            std::to_string(ManRow) + "\n";
+    text += fieldtest::cellsText() + "hero at column " + std::to_string(Game.ManCol) + ", row " +
+            std::to_string(Game.ManRow) + "\n";
     ADD_FAILURE() << text;
     return false;
 }

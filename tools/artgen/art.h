@@ -2,6 +2,8 @@
 // Shared pieces of the art generator: palette, canvas helpers, the hero rig and the picture makers.
 #pragma once
 
+#include "game/ItemKinds.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -94,8 +96,11 @@ QImage programIcon();              // MAINICON: 32×32, hard alpha, at most 256 
 std::vector<Picture> themeIcons(); // hicolor/<n>x<n>/apps/krshln.png, each drawn at its own size
 QByteArray themeIconSvg();         // the same drawing as SVG
 
-// Item kinds 0..3: desktop computer, printer, computer with keyboard, monitor.
+// Item kinds from 0, in the order of the game's list (game/ItemKinds.h): a
+// desktop computer, a printer, a computer with keyboard, a monitor.
 QImage itemSprite(int kind, QColor transparentRgb = kCellGrey);
+// Where the sprite of an item kind goes.
+QString itemPath(int kind);
 // Draws item `kind` into the 64×64 box whose top-left is (0,0) of `p`'s current transform.
 void drawItem(QPainter& p, int kind);
 

@@ -58,11 +58,10 @@ struct Panel {
         img = QImage(cols * 64, kTop + int(rows.size()) * 64, QImage::Format_ARGB32);
         QImage field(cols * 64, int(rows.size()) * 64, QImage::Format_ARGB32);
         field.fill(kCellGrey);
-        const char* names[] = {"imNosha0", "imNosha1", "imNosha2", "imMon"};
         for (size_t r = 0; r < rows.size(); ++r)
             for (int col = 0; col < cols; ++col)
-                if (rows[r][col] >= '1' && rows[r][col] <= '4') {
-                    const QImage& item = cat.at(QString("Animation/%1.png").arg(names[rows[r][col] - '1']));
+                if (IsItemKind(rows[r][col] - '0')) {
+                    const QImage& item = cat.at(itemPath(rows[r][col] - '1'));
                     for (int y = 0; y < 64; ++y)
                         for (int x = 0; x < 64; ++x)
                             field.setPixel(col * 64 + x, int(r) * 64 + y, item.pixel(x, y) | 0xff000000u);
@@ -81,9 +80,7 @@ struct Panel {
         at(name, heroAt(col, row) + d, {92, 133});
     }
     void carried(int kind, int col, int row, bool right, QPoint d = {}) {
-        const char* names[] = {"imNosha0", "imNosha1", "imNosha2", "imMon"};
-        at(QString("Animation/%1.png").arg(names[kind]), heroAt(col, row) + d + QPoint(right ? 69 : -43, 55),
-           {70, 70});
+        at(itemPath(kind), heroAt(col, row) + d + QPoint(right ? 69 : -43, 55), {70, 70});
     }
     void balloon(const QString& name, int col, int row, bool right) {
         const QPoint layer = heroAt(col, row);
@@ -140,7 +137,7 @@ std::vector<Panel> walkScenes(const Catalogue& c) {
     stand.hero("Animation/imLeftB.png", 3, 2);
     stand.hero("Animation/imRightB.png", 5, 2);
     v.push_back(std::move(stand));
-    for (int kind = 0; kind < 4; ++kind)
+    for (int kind = 0; kind < kItemKindCount; ++kind)
         for (bool right : {true, false}) {
             const QString s = right ? "Right" : "Left";
             Panel carry(c, QString("carry %1, kind %2").arg(s.toLower()).arg(kind + 1), {"....", "...."});

@@ -5,6 +5,9 @@
 
 #include <QPainterPath>
 
+#include <stdexcept>
+#include <string>
+
 namespace art {
 namespace {
 
@@ -148,6 +151,10 @@ void monitor(QPainter& p) {
 
 } // namespace
 
+QString itemPath(int kind) {
+    return QString("Animation/%1.png").arg(QLatin1String(kItemKinds[kind].sprite));
+}
+
 void drawItem(QPainter& p, int kind) {
     switch (kind) {
     case 0:
@@ -159,9 +166,11 @@ void drawItem(QPainter& p, int kind) {
     case 2:
         workstation(p);
         break;
-    default:
+    case 3:
         monitor(p);
         break;
+    default:
+        throw std::invalid_argument("item kind " + std::to_string(kind + 1) + " has no drawing");
     }
 }
 
@@ -177,9 +186,8 @@ QImage itemSprite(int kind, QColor transparentRgb) {
 
 std::vector<Picture> itemPictures() {
     std::vector<Picture> out;
-    const char* names[] = {"imNosha0", "imNosha1", "imNosha2", "imMon"};
-    for (int k = 0; k < 4; ++k)
-        out.push_back({QString("Animation/%1.png").arg(names[k]), itemSprite(k)});
+    for (int k = 0; k < kItemKindCount; ++k)
+        out.push_back({itemPath(k), itemSprite(k)});
     out.push_back({"fmMain/imNoshax.png", itemSprite(1)});
 
     QImage empty(64, 64, QImage::Format_ARGB32);
