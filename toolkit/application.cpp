@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,6 +93,9 @@ struct Application::Impl {
     bool releaseQueued = false;
     std::vector<ShownMessage> messages;
     std::map<int, std::function<void()>> minimizeHandlers;
+    std::map<int, std::function<void()>> ratioHandlers;
+    std::optional<double> pictureRatio; // unset: not asked for yet
+    std::vector<Form*> forms;
     int nextSubscription = 0;
     int modalDepth = 0;
     std::vector<QEventLoop*> loops;
@@ -223,6 +227,7 @@ void Application::setMainForm(Form* form) {
 }
 
 void Application::forgetForm(Form* form) {
+    std::erase(impl_->forms, form);
     if (impl_->mainForm == form)
         impl_->mainForm = nullptr;
 }
@@ -299,6 +304,48 @@ Application::Subscription Application::onMinimize(std::function<void()> handler)
     return Subscription(nullptr, [impl, id](void*) { impl->minimizeHandlers.erase(id); });
 }
 
+double Application::pictureRatio() {
+    if (!impl_->pictureRatio) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        impl_->pictureRatio = screen ? std::max(1.0, screen->devicePixelRatio()) : 1.0;
+    }
+    return *impl_->pictureRatio;
+}
+
+void Application::setPictureRatio(double ratio) {
+    ratio = std::max(1.0, ratio);
+    if (impl_->pictureRatio && *impl_->pictureRatio == ratio)
+        return;
+    impl_->pictureRatio = ratio;
+    const std::vector<Form*> forms = impl_->forms; // a handler may make or release one
+    for (Form* form : forms)
+        if (std::find(impl_->forms.begin(), impl_->forms.end(), form) != impl_->forms.end())
+            guard([form, ratio] { form->showPicturesFor(ratio); });
+    std::vector<int> ids;
+    for (const auto& [id, handler] : impl_->ratioHandlers)
+        ids.push_back(id);
+    for (int id : ids)
+        if (auto it = impl_->ratioHandlers.find(id); it != impl_->ratioHandlers.end()) {
+            auto handler = it->second;
+            guard(handler);
+        }
+}
+
+Application::Subscription Application::onPictureRatio(std::function<void()> handler) {
+    const int id = impl_->nextSubscription++;
+    impl_->ratioHandlers[id] = std::move(handler);
+    Impl* impl = impl_.get();
+    return Subscription(nullptr, [impl, id](void*) { impl->ratioHandlers.erase(id); });
+}
+
+const std::vector<Form*>& Application::forms() const {
+    return impl_->forms;
+}
+
+void Application::formMade(Form* form) {
+    impl_->forms.push_back(form);
+}
+
 void Application::notifyMinimized() {
     std::vector<int> ids;
     for (const auto& [id, handler] : impl_->minimizeHandlers)
@@ -372,6 +419,7 @@ void Application::reset() {
     impl_->messages.clear();
     impl_->modalDepth = 0;
     impl_->headless.reset();
+    impl_->pictureRatio.reset();
     impl_->modalAnswerer = nullptr;
     impl_->messageAnswerer = nullptr;
 }

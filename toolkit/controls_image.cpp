@@ -52,7 +52,45 @@ void Image::setPicture(const QImage& bitmap) {
 void Image::setPictureOf(const QString& className, const QImage& image) {
     picture_ = image; // shared until either side is written
     class_ = className;
+    detail_ = std::make_shared<Detail>();
     pictureChanged();
+}
+
+void Image::setPictureFrom(const Image& other) {
+    picture_ = other.picture_;
+    class_ = other.class_;
+    detail_ = other.detail_;
+    pictureChanged();
+}
+
+void Image::setScaledPicture(const QString& path, const stream::Value& value, double ratio) {
+    if (path != QLatin1String("Picture.Data"))
+        unknownProperty(path);
+    if (value.type != stream::ValueType::Binary)
+        wrongType(path);
+    const pictures::Picture picture = pictures::readPicture(value.bytes);
+    if (picture.className != class_)
+        throw PropertyError("the picture for another scale is of another class");
+    // Keyed out before any scaling down, so that no blend of the key colour is left at the edges.
+    const QImage keyed =
+        transparent_ && class_ == QLatin1String("TBitmap") ? keyedOut(picture.image) : picture.image;
+    QImage shown;
+    try {
+        shown = pictures::atRatio(keyed, picture_.size(), ratio)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } catch (const std::invalid_argument& e) {
+        throw PropertyError(e.what());
+    }
+    shown.setDevicePixelRatio(ratio);
+    detail_->shown = shown; // in place: the images showing this picture show it too
+    detail_->ratio = ratio;
+    widget()->update();
+}
+
+void Image::clearScaledPictures() {
+    detail_->shown = QImage();
+    detail_->ratio = 0;
+    widget()->update();
 }
 
 void Image::setTransparent(bool on) {
@@ -92,7 +130,9 @@ void Image::paint(QWidget* widget) const {
     if (image.isNull())
         return;
     QPainter p(widget);
-    p.drawImage(0, 0, image);
+    // Drawn for the screen's pixels where there is such a picture.
+    const bool detailed = !detail_->shown.isNull() && detail_->ratio == widget->devicePixelRatioF();
+    p.drawImage(0, 0, detailed ? detail_->shown : image);
 }
 
 QImage Image::render() const {

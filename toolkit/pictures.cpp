@@ -201,4 +201,19 @@ QImage readGlyph(QByteArrayView data) {
     return readBmp(data, 0, "glyph");
 }
 
+QImage atRatio(const QImage& picture, QSize size, double ratio) {
+    const int scale = size.isEmpty() ? 0 : picture.width() / size.width();
+    if (size.isEmpty() || scale < 2 || picture.size() != size * scale || ratio > scale || ratio < 1)
+        throw std::invalid_argument("the picture is not drawn for that scale");
+    const QSize pixels(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    if (pixels == picture.size())
+        return picture;
+    // Premultiplied, so that transparent pixels lend no colour to their neighbours.
+    const QImage smooth = picture
+                              .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                         : QImage::Format_RGB32)
+                              .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return smooth.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
 } // namespace tk::pictures
