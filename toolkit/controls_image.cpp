@@ -2,6 +2,7 @@
 #include "toolkit/controls_image.h"
 
 #include "toolkit/controls_common.h"
+#include "toolkit/imageview.h"
 #include "toolkit/pictures.h"
 
 #include <QMouseEvent>
@@ -131,7 +132,7 @@ void Image::paint(QWidget* widget) const {
         return;
     QPainter p(widget);
     // Drawn for the screen's pixels where there is such a picture.
-    const bool detailed = !detail_->shown.isNull() && detail_->ratio == widget->devicePixelRatioF();
+    const bool detailed = !detail_->shown.isNull() && detail_->ratio == devicePixelRatioOf(p);
     p.drawImage(0, 0, detailed ? detail_->shown : image);
 }
 

@@ -124,6 +124,13 @@ bool copyOpaque(QPainter& painter, const Bitmap32& bitmap) {
 
 } // namespace
 
+double devicePixelRatioOf(QPainter& painter) {
+    // The device really painted: a widget's painter may be sent to another image (QWidget::render).
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice()->devicePixelRatio();
+    return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+}
+
 QRect FloatRect::rounded() const {
     const int l = int(std::lround(left)), t = int(std::lround(top));
     const int r = int(std::lround(right)), b = int(std::lround(bottom));
@@ -240,7 +247,7 @@ void ImageView::paint(QPainter& painter) const {
     if (!covered)
         painter.fillRect(QRect(0, 0, width(), height()), background());
     // Pictures drawn for the device's pixels where there are some; positions stay the view's.
-    const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const double ratio = devicePixelRatioOf(painter);
     if (!bitmap_.empty() && (bitmap_.drawMode() != DrawMode::Opaque || !copyOpaque(painter, bitmap_))) {
         const QImage* detail = ratio != 1.0 ? &bitmap_.paintDetail(ratio) : nullptr;
         paintBitmap(painter, detail && !detail->isNull() ? *detail : bitmap_.paintImage(), bitmap_,

@@ -20,6 +20,9 @@ namespace tk {
 
 class ImageView;
 
+// The device pixel ratio of what `painter` paints into.
+double devicePixelRatioOf(QPainter& painter);
+
 // A rectangle of floats in view pixels.
 struct FloatRect {
     float left = 0, top = 0, right = 0, bottom = 0;
