@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         tk::Application& app = tk::Application::instance();
         // Headless running is the tests' alone: the player answers every dialog.
         app.setHeadless(false);
+        app.applyLook();
         app.setTitle(QStringLiteral("Крушилон"));
         Randomize();
         return app.run(CreateForms);

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 GameState Game;
-RunState Session;
+SessionState Session;
 
 namespace {
 std::mt19937& generator() {
@@ -50,5 +50,5 @@ int TCells::count() const {
 
 void ResetVars() {
     Game = GameState();
-    Session = RunState();
+    Session = SessionState();
 }

@@ -76,9 +76,10 @@ struct GameState {
     Byte Facing = 0; // 0 facing left, 1 facing right
     bool PickUpMode = false;
     bool NoshaHeld = false;
-    // Where the hero's layer stands, in field pixels: each move changes
-    // this and shows it. The carried item's and the explosion's scratch.
+    // Where the hero stands, in field pixels: each move changes this, and
+    // his layer shows it.
     tk::FloatRect ManRect;
+    // Scratch for placing the carried item's and the explosion's layers.
     tk::FloatRect NoshaRect;
 
     // Animation counters.
@@ -104,7 +105,7 @@ struct GameState {
 
 // What a run keeps from one game to the next: the difficulty dialog's and
 // the menus' choices, the clock they set, and where the idle show is.
-struct RunState {
+struct SessionState {
     Byte BeginCount = 5;
     Byte DestroyGoal = 0;
     // The game runs against the clock; lbTime shows it.
@@ -119,11 +120,11 @@ struct RunState {
     // The idle show goes on where the last one stopped, game after game.
     Byte LookPhase = 0;
 
-    bool operator==(const RunState&) const = default;
+    bool operator==(const SessionState&) const = default;
 };
 
 extern GameState Game;
-extern RunState Session;
+extern SessionState Session;
 
 // The game's one random generator, seeded once per run.
 // Seeds it from the clock (the entry does this once).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picture catalogue under resources/art: every file the forms, the cursor and the icon are built
 // from, with the size, kind and key colours the game relies on; and the generator reproducing them.
+#include "game/ItemKinds.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -365,10 +368,11 @@ TEST(Artwork, StandingFramesPutTheSolesOnTheCellLine) {
 }
 
 // The carried item is a 70×70 layer under the hero at x −43 (facing left) or +69 (facing right), y +55;
-// the gloves must lie on the item itself, whichever of the four it is.
+// the gloves must lie on the item itself, whichever kind it is.
 TEST(Artwork, CarryingHandsMeetEveryItem) {
-    const char* items[] = {"Animation/imNosha0.png", "Animation/imNosha1.png", "Animation/imNosha2.png",
-                           "Animation/imMon.png"};
+    std::vector<std::string> items;
+    for (const ItemKind& kind : kItemKinds)
+        items.push_back(std::string("Animation/") + kind.sprite + ".png");
     const std::pair<const char*, int> frames[] = {
         {"Animation/CarryRightFrame1.png", 69},
         {"Animation/CarryRightFrame2.png", 69},
@@ -377,9 +381,9 @@ TEST(Artwork, CarryingHandsMeetEveryItem) {
     };
     for (const auto& [frame, left] : frames) {
         const QImage hero = load(frame);
-        for (const char* itemPath : items) {
+        for (const std::string& itemPath : items) {
             SCOPED_TRACE(std::string(frame) + " with " + itemPath);
-            const QImage item = squeeze(load(itemPath), 70, 70);
+            const QImage item = squeeze(load(QString::fromStdString(itemPath)), 70, 70);
             int touching = 0;
             // Above the feet only: the hands, not a foot, must meet the item.
             for (int y = 55; y < 55 + 70 && y < 112; ++y)

@@ -2,37 +2,14 @@
 // Climbing, stepping down and falling: the five-tick climb, the three-tick
 // step-down, the umbrella fall, their edges, their lock and their keys.
 
-#include "game/AnimUnit.h"
-#include "media/AnimUn0.h"
-#include "media/SndUnit.h"
-#include "tests/support/field_fixture.h"
-#include "tests/support/game_fixture.h"
+#include "tests/support/hero_fixture.h"
 
 #include <string>
 #include <vector>
 
 using namespace fieldtest;
-using gametest::GameTest;
 
 namespace {
-
-// Every picture the hero's layer shows in these moves, to name what it shows.
-std::vector<tk::ImageView*> heroPictures() {
-    auto* a = fmAnim;
-    auto* z = fmAnim0;
-    return {a->imLeftB,   a->imRightB,  a->CarryLeftFrame2, a->CarryRightFrame2, a->imLe,
-            a->imRi,      z->imKlimbL1, z->imKlimbL2,       z->imKlimbL3,        z->imKlimbL4,
-            z->imKlimbR1, z->imKlimbR2, z->imKlimbR3,       z->imKlimbR4,        z->imDown1,
-            z->imDown0,   z->imZont,    z->imThrowL,        z->imThrowR,         a->imLeftA,
-            a->imLeftC,   a->imRightA,  a->imRightC,        a->CarryLeftFrame1,  a->CarryRightFrame1};
-}
-
-std::string shownName() {
-    for (tk::ImageView* sprite : heroPictures())
-        if (shows(*ManLayer, sprite))
-            return sprite->name().toStdString();
-    return "(another picture)";
-}
 
 std::string nameOf(const tk::ImageView* sprite) {
     return sprite->name().toStdString();
@@ -44,32 +21,8 @@ bool locked() {
 
 } // namespace
 
-class ClimbTest : public GameTest {
+class ClimbTest : public HeroTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        startProgram();
-        ASSERT_TRUE(fmSound->mpBeep->isOpen());
-    }
-
-    static void silenceBeep() {
-        fmSound->mpBeep->stop();
-        fmSound->mpBeep->rewind();
-    }
-    static bool beeped() { return fmSound->mpBeep->mode() == tk::MediaMode::Playing; }
-
-    void expectInvariants(int items) {
-        for (const std::string& fault : checkInvariants(items))
-            ADD_FAILURE() << fault << "\n" << cellsText();
-    }
-
-    // Stands the hero on the picture's 'H' cell; answers the items in play.
-    static int setUp(const Rows& field, Byte facing, Byte carried = 0) {
-        arrange(field, facing, carried);
-        silenceBeep();
-        return Game.Cells.count() + (carried ? 1 : 0);
-    }
-
     // One tick of `interval` ms: nothing may change a millisecond early.
     void tick(int interval) {
         const tk::FloatRect before = ManLayer->location();

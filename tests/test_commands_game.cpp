@@ -16,25 +16,11 @@
 
 #include <functional>
 
+using gametest::actionKeysLive;
+using gametest::game;
 using gametest::GameTest;
 
 namespace {
-
-gametest::SettingsAnswer game(bool timed) {
-    return [timed](TfmSettings& d) {
-        d.cbByTime->setChecked(timed);
-        d.btOK->click();
-    };
-}
-
-bool controlsLive() {
-    TfmMain& m = *fmMain;
-    int live = 0;
-    for (tk::MenuItem* item : {m.mmPickUp, m.mmUp, m.mmBTLeft, m.mmBTRight, m.mmDown})
-        live += item->enabled() ? 1 : 0;
-    EXPECT_TRUE(live == 0 || live == 5) << "the five commands must switch together";
-    return live == 5;
-}
 
 int tenthsLeft() {
     return Session.TimeMin * 600 + Session.TimeSec * 10 + Session.TimeTenths;
@@ -80,7 +66,7 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
             advance(3000);
 
             EXPECT_EQ(m.pnPause->visible(), timed);
-            EXPECT_EQ(controlsLive(), !timed);
+            EXPECT_EQ(actionKeysLive(), !timed);
             EXPECT_FALSE(m.tmTime->enabled());
             if (timed) {
                 EXPECT_EQ(tenthsLeft(), before) << "the clock stands during the pause";
@@ -97,7 +83,7 @@ TEST_F(CommandsGameTest, EveryWayOfPausingStopsATimedGameAndLeavesAnUntimedOneAl
                 EXPECT_EQ(tenthsLeft(), before - 10);
             }
             EXPECT_FALSE(m.pnPause->visible());
-            EXPECT_TRUE(controlsLive());
+            EXPECT_TRUE(actionKeysLive());
             EXPECT_TRUE(messages().empty());
             restart();
         }
@@ -111,12 +97,12 @@ TEST_F(CommandsGameTest, ThePauseKeyTwiceKeepsTheGamePausedUntilContinue) {
     tktest::pressKey(Qt::Key_Pause);
     advance(2000);
     EXPECT_TRUE(m.pnPause->visible());
-    EXPECT_FALSE(controlsLive());
+    EXPECT_FALSE(actionKeysLive());
     EXPECT_EQ(tenthsLeft(), before);
 
     QTest::mouseClick(m.btConti->widget(), Qt::LeftButton);
     EXPECT_FALSE(m.pnPause->visible());
-    EXPECT_TRUE(controlsLive());
+    EXPECT_TRUE(actionKeysLive());
     advance(500);
     EXPECT_EQ(tenthsLeft(), before - 5);
 }
@@ -146,7 +132,7 @@ TEST_F(CommandsGameTest, TheKeyboardResumesAPause) {
 
         tktest::pressKey(r.key);
         EXPECT_FALSE(m.pnPause->visible());
-        EXPECT_TRUE(controlsLive());
+        EXPECT_TRUE(actionKeysLive());
         tktest::pressKey(Qt::Key_Left);
         EXPECT_EQ(lefts, 1);
         advance(500);
@@ -176,7 +162,7 @@ TEST_F(CommandsGameTest, AClickOnTheFieldTheBannerOrTheClockShowsTheHintWhileThe
         EXPECT_EQ(messages()[0].caption, "Крушилон");
         EXPECT_EQ(during, 10) << "the clock goes on behind the box";
         EXPECT_FALSE(m.pnPause->visible());
-        EXPECT_TRUE(controlsLive());
+        EXPECT_TRUE(actionKeysLive());
     }
     tk::Application::instance().setMessageAnswerer(nullptr);
 }

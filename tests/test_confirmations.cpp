@@ -10,26 +10,11 @@
 
 #include <QPointer>
 
+using gametest::actionKeysLive;
+using gametest::game;
 using gametest::GameTest;
 
 namespace {
-
-gametest::SettingsAnswer game(bool timed) {
-    return [timed](TfmSettings& d) {
-        d.cbByTime->setChecked(timed);
-        d.btOK->click();
-    };
-}
-
-// The five commands answer their keys.
-bool controlsLive() {
-    TfmMain& m = *fmMain;
-    int live = 0;
-    for (tk::MenuItem* item : {m.mmPickUp, m.mmUp, m.mmBTLeft, m.mmBTRight, m.mmDown})
-        live += item->enabled() ? 1 : 0;
-    EXPECT_TRUE(live == 0 || live == 5) << "the five commands must switch together";
-    return live == 5;
-}
 
 enum class Answer { YesButton, NoButton, Enter, Esc };
 
@@ -79,7 +64,7 @@ protected:
         EXPECT_TRUE(dialog.visible());
         EXPECT_FALSE(dialog.isModal());
         EXPECT_FALSE(m.enabled());
-        EXPECT_FALSE(controlsLive());
+        EXPECT_FALSE(actionKeysLive());
         // A timed game is paused behind the question; an untimed one is locked.
         EXPECT_EQ(m.pnPause->visible(), timed);
         EXPECT_FALSE(m.tmTime->enabled());
@@ -94,7 +79,7 @@ TEST_F(ConfirmationTest, NewGameAskedByF2AndAnsweredByButtonsAndKeys) {
             SCOPED_TRACE(std::string(timed ? "timed, " : "untimed, ") + answerName(a));
             startProgram(game(timed));
             TfmMain& m = *fmMain;
-            ASSERT_TRUE(controlsLive());
+            ASSERT_TRUE(actionKeysLive());
             ASSERT_EQ(m.tmTime->enabled(), timed);
 
             tktest::pressKey(Qt::Key_F2);
@@ -124,15 +109,15 @@ TEST_F(ConfirmationTest, NewGameAskedByF2AndAnsweredByButtonsAndKeys) {
             if (meansYes(a) || !timed) {
                 // A new game, or the untimed game given back at once.
                 EXPECT_FALSE(m.pnPause->visible());
-                EXPECT_TRUE(controlsLive());
+                EXPECT_TRUE(actionKeysLive());
                 EXPECT_EQ(m.tmTime->enabled(), timed);
             } else {
                 // "Нет" in a timed game: paused until "Продолжить".
                 EXPECT_TRUE(m.pnPause->visible());
                 EXPECT_FALSE(m.tmTime->enabled());
-                EXPECT_FALSE(controlsLive());
+                EXPECT_FALSE(actionKeysLive());
                 m.btConti->click();
-                EXPECT_TRUE(controlsLive());
+                EXPECT_TRUE(actionKeysLive());
                 EXPECT_TRUE(m.tmTime->enabled());
             }
             EXPECT_TRUE(answers.empty());
@@ -165,7 +150,7 @@ TEST_F(ConfirmationTest, ExitAskedFromTheMenuEndsTheProgramOnlyOnYes) {
                 EXPECT_TRUE(m.enabled());
                 EXPECT_TRUE(m.mmEnabler->checked());
                 EXPECT_EQ(m.pnPause->visible(), timed);
-                EXPECT_EQ(controlsLive(), !timed);
+                EXPECT_EQ(actionKeysLive(), !timed);
                 EXPECT_FALSE(sheet.isNull());
             }
             restart();
@@ -191,7 +176,7 @@ TEST_F(ConfirmationTest, TheCloseBoxAsksTheExitQuestionAndNoKeepsTheWindow) {
         EXPECT_TRUE(m.widget()->isVisible());
         EXPECT_FALSE(tk::Application::instance().terminating());
         EXPECT_EQ(m.pnPause->visible(), timed);
-        EXPECT_EQ(controlsLive(), !timed);
+        EXPECT_EQ(actionKeysLive(), !timed);
         restart();
     }
 }
@@ -228,7 +213,7 @@ TEST_F(ConfirmationTest, ControlsStayLockedUntilBothTheActionAndThePauseAreOver)
                 m.btConti->click();
                 break;
             }
-            EXPECT_EQ(controlsLive(), c.liveAfter[i]) << "after event " << i;
+            EXPECT_EQ(actionKeysLive(), c.liveAfter[i]) << "after event " << i;
         }
         restart();
     }
@@ -244,7 +229,7 @@ TEST_F(ConfirmationTest, ANewGameFromAPausedGameStartsWithLiveKeys) {
     m.mmNewGame->click();
     answerSettings(game(true));
     fmNewGm->bbYes->click();
-    EXPECT_TRUE(controlsLive());
+    EXPECT_TRUE(actionKeysLive());
     EXPECT_TRUE(m.mmEnabler->checked());
     EXPECT_FALSE(m.pnPause->visible());
     // The keys really reach the hero's commands.
@@ -293,10 +278,10 @@ TEST_F(ConfirmationTest, AnActionsLockAndTheQuestionsLockInterleaveInAnUntimedGa
             }
             EXPECT_EQ(m.enabled(), !asking) << "after event " << i;
             if (!asking) {
-                EXPECT_EQ(controlsLive(), !acting) << "after event " << i;
+                EXPECT_EQ(actionKeysLive(), !acting) << "after event " << i;
             }
         }
-        EXPECT_TRUE(controlsLive());
+        EXPECT_TRUE(actionKeysLive());
         EXPECT_TRUE(m.mmEnabler->checked());
         restart();
     }

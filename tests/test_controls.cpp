@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The firing rules of radio buttons, check boxes and track bars, and the
 // ranges of spin edits and the progress bar.
+#include "tests/support/toolkit_fixture.h"
 #include "toolkit/controls.h"
 
 #include <QCheckBox>
@@ -18,24 +19,7 @@
 
 using namespace tk;
 using tk::stream::Value;
-
-namespace {
-
-// Records which handlers ran, in order.
-struct Log {
-    std::vector<std::string> entries;
-    Handler record(const std::string& name) {
-        return [this, name](Component*) { entries.push_back(name); };
-    }
-    std::string joined() const {
-        std::string s;
-        for (const auto& e : entries)
-            s += (s.empty() ? "" : " ") + e;
-        return s;
-    }
-};
-
-} // namespace
+using tktest::Log;
 
 // --- Radio buttons
 

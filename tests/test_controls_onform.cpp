@@ -16,22 +16,9 @@
 
 using namespace tk;
 using tk::stream::Value;
+using tktest::Log;
 
 namespace {
-
-// Records which handlers ran, in order.
-struct Log {
-    std::vector<std::string> entries;
-    Handler record(const std::string& name) {
-        return [this, name](Component*) { entries.push_back(name); };
-    }
-    std::string joined() const {
-        std::string s;
-        for (const auto& e : entries)
-            s += (s.empty() ? "" : " ") + e;
-        return s;
-    }
-};
 
 QImage solid(int w, int h, QRgb rgb) {
     QImage img(w, h, QImage::Format_RGB32);

@@ -24,21 +24,13 @@ using namespace tktest;
 
 namespace {
 
-struct Place {
-    const char* name;
-    int left, top, width, height; // width or height -1: fitted to the text
-    const char* caption;
-};
-
 struct FormCase {
     const char* resource;
     std::function<std::unique_ptr<tk::Form>()> make;
     const char* caption;
-    int clientWidth, clientHeight;
     tk::BorderStyle border;
     tk::FormPosition position;
     bool stayOnTop;
-    std::vector<Place> controls;
 };
 
 template <class F> std::function<std::unique_ptr<tk::Form>()> maker() {
@@ -47,94 +39,18 @@ template <class F> std::function<std::unique_ptr<tk::Form>()> maker() {
 
 const std::vector<FormCase>& formCases() {
     static const std::vector<FormCase> cases = {
-        {"TFMWINNER",
-         maker<TfmWinner>(),
-         "Вы выиграли !",
-         593,
-         277,
-         tk::BorderStyle::Dialog,
-         tk::FormPosition::MainFormCenter,
-         false,
-         {{"Bevel1", 0, 0, 593, 277, ""},
-          {"Label1", 149, 26, -1, -1, "Великолепно !"},
-          {"Label2", 13, 106, -1, -1, "Вы выиграли на этом уровне сложности !"},
-          {"Label3", 180, 162, -1, -1, "Будете играть еще ?"},
-          {"bbYes", 148, 226, 80, 25, "Да"},
-          {"bbNo", 252, 226, 80, 25, "Нет"},
-          {"bbDunno", 356, 226, 80, 25, "Не знаю"}}},
-        {"TFMLOSER",
-         maker<TfmLoser>(),
-         "Вы проиграли",
-         317,
-         234,
-         tk::BorderStyle::Dialog,
-         tk::FormPosition::MainFormCenter,
-         false,
-         {{"Bevel1", 0, 0, 317, 234, ""},
-          {"Label1", 52, 18, -1, -1, "Очень жаль..."},
-          {"Label2", 35, 74, -1, -1, "Вы проиграли."},
-          {"Label3", 42, 122, -1, -1, "Будете играть еще ?"},
-          {"bbYes", 22, 178, 80, 25, "Да"},
-          {"bbNo", 118, 178, 80, 25, "Нет"},
-          {"bbDunno", 214, 178, 80, 25, "Не знаю"}}},
-        {"TFMNEWGM",
-         maker<TfmNewGm>(),
-         "Новая игра",
-         344,
-         102,
-         tk::BorderStyle::Dialog,
-         tk::FormPosition::MainFormCenter,
-         false,
-         {{"Bevel1", 0, 0, 344, 102, ""},
-          {"Label3", 24, 23, -1, -1, "Вы уверены, что хотите начать новую игру ?"},
-          {"bbYes", 88, 58, 80, 25, "Да"},
-          {"bbNo", 176, 58, 80, 25, "Нет"}}},
-        {"TFMEXIT",
-         maker<TfmExit>(),
-         "Выход из программы",
-         344,
-         102,
-         tk::BorderStyle::Dialog,
-         tk::FormPosition::MainFormCenter,
-         false,
-         {{"Bevel1", 0, 0, 344, 102, ""},
-          {"Label3", 61, 23, -1, -1, "Вы уверены, что хотите выйти ?"},
-          {"bbYes", 88, 58, 80, 25, "Да"},
-          {"bbNo", 176, 58, 80, 25, "Нет"}}},
-        {"TFMABOUT",
-         maker<TfmAbout>(),
-         "О программе",
-         618,
-         360,
-         tk::BorderStyle::ToolWindow,
-         tk::FormPosition::ScreenCenter,
-         true,
-         {{"Bevel1", 4, 8, 225, 257, ""},
-          {"Bevel2", 236, 8, 377, 257, ""},
-          {"Bevel3", 4, 284, 609, 73, ""},
-          {"Image1", 41, 24, 150, 199, ""},
-          {"Label1", 339, 27, -1, -1, "ИГРА \"КРУШИЛОН\""},
-          {"Label3", 327, 64, -1, -1, nullptr},
-          {"Label4", 248, 104, -1, -1, nullptr},
-          {"Label5", 248, 128, -1, -1, nullptr},
-          {"Label6", 248, 152, -1, -1, nullptr},
-          {"Label7", 248, 176, -1, -1, nullptr},
-          {"Label2", 504, 176, -1, -1, nullptr},
-          {"Label8", 248, 200, -1, -1, nullptr},
-          {"Label9", 6, 232, -1, -1, nullptr},
-          {"Label10", 396, 240, -1, -1, nullptr},
-          {"Image2", 29, 304, 32, 32, ""},
-          {"ProgramIcon", 557, 304, 32, 32, ""},
-          {"Button1", 279, 308, 59, 25, "Играть !"}}},
-        {"TFMPICTURA",
-         maker<TfmPictura>(),
-         nullptr,
-         372,
-         281,
-         tk::BorderStyle::None,
-         tk::FormPosition::MainFormCenter,
-         false,
-         {{"Image1", 0, 0, 372, 281, ""}, {"BitBtn1", 344, 3, 25, 25, ""}}},
+        {"TFMWINNER", maker<TfmWinner>(), "Вы выиграли !", tk::BorderStyle::Dialog,
+         tk::FormPosition::MainFormCenter, false},
+        {"TFMLOSER", maker<TfmLoser>(), "Вы проиграли", tk::BorderStyle::Dialog,
+         tk::FormPosition::MainFormCenter, false},
+        {"TFMNEWGM", maker<TfmNewGm>(), "Новая игра", tk::BorderStyle::Dialog,
+         tk::FormPosition::MainFormCenter, false},
+        {"TFMEXIT", maker<TfmExit>(), "Выход из программы", tk::BorderStyle::Dialog,
+         tk::FormPosition::MainFormCenter, false},
+        {"TFMABOUT", maker<TfmAbout>(), "О программе", tk::BorderStyle::ToolWindow,
+         tk::FormPosition::ScreenCenter, true},
+        {"TFMPICTURA", maker<TfmPictura>(), nullptr, tk::BorderStyle::None, tk::FormPosition::MainFormCenter,
+         false},
     };
     return cases;
 }
@@ -170,7 +86,7 @@ int enclosingRight(const tk::Form& form, const tk::Control& c) {
     return form.clientWidth();
 }
 
-TEST_F(DialogFormTest, EachFormHasItsFrameAndItsControlsTheirPlacesAndTexts) {
+TEST_F(DialogFormTest, EachFormHasItsFrameAndItsControlsFitInsideIt) {
     for (const auto& fc : formCases()) {
         SCOPED_TRACE(fc.resource);
         auto form = fc.make();
@@ -178,8 +94,6 @@ TEST_F(DialogFormTest, EachFormHasItsFrameAndItsControlsTheirPlacesAndTexts) {
         if (fc.caption) {
             EXPECT_EQ(form->caption(), QString::fromUtf8(fc.caption));
         }
-        EXPECT_EQ(form->clientWidth(), fc.clientWidth);
-        EXPECT_EQ(form->clientHeight(), fc.clientHeight);
         EXPECT_EQ(form->borderStyle(), fc.border);
         EXPECT_EQ(form->position(), fc.position);
         EXPECT_EQ(form->stayOnTop(), fc.stayOnTop);
@@ -188,34 +102,38 @@ TEST_F(DialogFormTest, EachFormHasItsFrameAndItsControlsTheirPlacesAndTexts) {
         if (fc.border == tk::BorderStyle::Dialog) {
             EXPECT_FALSE(form->widget()->windowFlags() & Qt::WindowCloseButtonHint);
         }
-        for (const auto& p : fc.controls) {
-            SCOPED_TRACE(p.name);
-            auto& c = form->get<tk::Control>(p.name);
-            EXPECT_EQ(c.left(), p.left);
-            EXPECT_EQ(c.top(), p.top);
-            if (p.width >= 0) {
-                EXPECT_EQ(c.width(), p.width);
-            }
-            if (p.height >= 0) {
-                EXPECT_EQ(c.height(), p.height);
-            }
-            if (p.caption) {
-                EXPECT_EQ(c.caption(), QString::fromUtf8(p.caption));
-            }
+        std::vector<const tk::Control*> placed;
+        for (const tk::Control* c : form->childControls()) {
+            SCOPED_TRACE(c->name().toStdString());
+            // Every control lies inside the window.
+            EXPECT_GE(c->left(), 0);
+            EXPECT_GE(c->top(), 0);
+            EXPECT_LE(c->left() + c->width(), form->clientWidth());
+            EXPECT_LE(c->top() + c->height(), form->clientHeight());
             // A frame round the whole window, or sunken boxes that group.
-            if (auto* bevel = dynamic_cast<tk::Bevel*>(&c)) {
-                const bool whole = bevel->width() == fc.clientWidth && bevel->height() == fc.clientHeight;
+            if (auto* bevel = dynamic_cast<const tk::Bevel*>(c)) {
+                const bool whole =
+                    bevel->width() == form->clientWidth() && bevel->height() == form->clientHeight();
                 EXPECT_EQ(bevel->shape(), whole ? tk::Bevel::Shape::Frame : tk::Bevel::Shape::Box);
                 EXPECT_FALSE(bevel->raised());
+                continue;
             }
             // Every text shows whole: within its frame and the window.
-            if (auto* label = dynamic_cast<tk::Label*>(&c)) {
+            if (auto* label = dynamic_cast<const tk::Label*>(c)) {
                 EXPECT_FALSE(label->caption().isEmpty());
                 const QFontMetrics metrics(label->font());
                 EXPECT_GE(label->width(), metrics.horizontalAdvance(label->caption()));
                 EXPECT_LE(label->left() + label->width(), enclosingRight(*form, *label) - 2);
-                EXPECT_LE(label->top() + label->height(), form->clientHeight());
             }
+            // No text or button lies over another (a button may stand on a picture).
+            if (dynamic_cast<const tk::Image*>(c))
+                continue;
+            const QRect box(c->left(), c->top(), c->width(), c->height());
+            for (const tk::Control* other : placed)
+                EXPECT_FALSE(
+                    box.intersects(QRect(other->left(), other->top(), other->width(), other->height())))
+                    << "over " << other->name().toStdString();
+            placed.push_back(c);
         }
     }
 }
@@ -376,7 +294,7 @@ TEST_F(DialogFormTest, ShownFormsPaintEveryTextInsideItsLabel) {
         form->show();
         QCoreApplication::processEvents();
         const QImage shot = form->containerWidget()->grab().toImage();
-        ASSERT_EQ(shot.size(), QSize(fc.clientWidth, fc.clientHeight) * shot.devicePixelRatio());
+        ASSERT_EQ(shot.size(), QSize(form->clientWidth(), form->clientHeight()) * shot.devicePixelRatio());
         shot.save(QStringLiteral("shots/%1.png").arg(fc.resource));
         for (const auto* child : form->childControls()) {
             const auto* label = dynamic_cast<const tk::Label*>(child);

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QTextBrowser>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -305,8 +306,13 @@ TEST_F(FieldTest, TheMainWindowIsCentredAndThirteenPixelsHigh) {
         restart();
         tk::Screen::instance().overrideSize(w, h);
         startProgram();
-        EXPECT_EQ(fmMain->left(), (w - fmMain->width()) / 2) << w << "x" << h;
-        EXPECT_EQ(fmMain->top(), (h - fmMain->height()) / 2 - 13) << w << "x" << h;
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        // As much screen left of it as right, within the pixel an odd width leaves.
+        const int leftGap = fmMain->left(), rightGap = w - fmMain->left() - fmMain->width();
+        EXPECT_LE(std::abs(leftGap - rightGap), 1);
+        // 13 pixels above the middle: 26 more below it than above.
+        const int topGap = fmMain->top(), bottomGap = h - fmMain->top() - fmMain->height();
+        EXPECT_LE(std::abs(bottomGap - topGap - 26), 1);
     }
 }
 
@@ -419,17 +425,11 @@ TEST_F(FieldTest, TheMainWindowHasItsFrameMenuAndHiddenCommands) {
     }
     EXPECT_EQ(m.MainMenu->items().size(), 13u);
 
-    // Timers: the game's own intervals; only the clock runs after the first
-    // dialog chose a timed game.
-    const std::pair<tk::Timer*, int> timers[] = {
-        {m.tmMove, 70},  {m.tmClimbL, 200}, {m.tmClimbR, 200},   {m.tmLookAtMe, 4000},
-        {m.tmFly, 140},  {m.tmRebuild, 20}, {m.tmReturn, 400},   {m.tmDrop, 20},
-        {m.tmDown, 250}, {m.tmExplo, 140},  {m.tmWaitFor, 5000}, {m.tmTime, 100},
-    };
-    for (const auto& [timer, interval] : timers) {
-        EXPECT_EQ(timer->interval(), interval) << timer->name().toStdString();
-        EXPECT_EQ(timer->enabled(), timer == m.tmTime) << timer->name().toStdString();
-    }
+    // Only the clock runs after the first dialog chose a timed game (each
+    // action's own tests time its ticks).
+    for (const ActionTimer& t : ActionTimers())
+        EXPECT_FALSE((m.*t.timer)->enabled()) << (m.*t.timer)->name().toStdString();
+    EXPECT_TRUE(m.tmTime->enabled());
 
     // The controls that later actions place things on.
     EXPECT_EQ(m.imField->widget()->geometry(), QRect(1, 1, 768, 512));

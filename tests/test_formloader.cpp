@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building forms from their streams, and the sprite forms of the game.
+#include "game/ItemKinds.h"
 #include "tests/formstream_testing.h"
 #include "toolkit/bitmap32.h"
 #include "toolkit/controls_image.h"
@@ -270,10 +271,10 @@ TEST(SpriteForms, AnimationHoldsTheWalkAndItemSpritesAndTheStartButton) {
                                  {"imNosha2", 64, 64, B},
                                  {"imMon", 64, 64, B},
                              });
-    // The four item sprites carry the empty cell's grey where they are transparent.
-    for (const char* item : {"imNosha0", "imNosha1", "imNosha2", "imMon"}) {
-        const QImage& px = animation.get<ImageView>(QString::fromLatin1(item)).bitmap().image();
-        EXPECT_EQ(px.pixel(0, 0), qRgba(212, 208, 200, 0)) << item;
+    // Every item sprite carries the empty cell's grey where it is transparent.
+    for (const ItemKind& kind : kItemKinds) {
+        const QImage& px = animation.get<ImageView>(QString::fromLatin1(kind.sprite)).bitmap().image();
+        EXPECT_EQ(px.pixel(0, 0), qRgba(212, 208, 200, 0)) << kind.sprite;
     }
     EXPECT_NE(animation.find(QStringLiteral("btStartgame")), nullptr);
 }

@@ -139,32 +139,41 @@ TEST_F(LevelStartTest, FillsHoldExactlyTheItemsAskedForAllResting) {
     }
 }
 
-TEST_F(LevelStartTest, TheFillDrawsRowColumnAndAKindOnlyForAnEmptyCell) {
-    // The same draws made by hand must give the same field.
-    constexpr std::uint32_t seed = 77;
-    RandSeed(seed);
-    TCells expected;
-    for (int placed = 0; placed < 40;) {
-        const int r = Random(kRows) + 1;
-        const int c = Random(kCols) + 1;
-        if (expected(r, c) == kEmpty) {
-            expected(r, c) = Byte(Random(4) + 1);
-            ++placed;
-        }
-    }
-    Game.Cells = expected;
-    SettleCells();
-    expected = Game.Cells;
+// The fill is the generator's alone: the same seed gives the same field, and
+// over many levels no kind and no column is favoured.
+TEST_F(LevelStartTest, TheFillIsTheGeneratorsAloneAndFavoursNoKindOrColumn) {
+    constexpr int kItems = 40;
+    startProgram(withItems(kItems));
+    auto levelWithSeed = [this](std::uint32_t seed) {
+        startLevel([seed](TfmSettings& d) {
+            d.btOK->click();
+            Session.BeginCount = kItems;
+            RandSeed(seed);
+        });
+        return Game.Cells;
+    };
+    EXPECT_TRUE(levelWithSeed(77) == levelWithSeed(77));
+    EXPECT_FALSE(levelWithSeed(77) == levelWithSeed(78));
 
-    startProgram(withItems(40));
-    startLevel([&](TfmSettings& d) {
-        d.btOK->click();
-        Session.BeginCount = 40;
-        RandSeed(seed);
-    });
-    for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= kCols; ++c)
-            ASSERT_EQ(Game.Cells(r, c), expected(r, c)) << "row " << r << ", column " << c;
+    constexpr int kLevels = 200;
+    std::vector<int> kinds(kItemKindCount + 1, 0), columns(kCols + 1, 0);
+    for (std::uint32_t seed = 1; seed <= kLevels; ++seed) {
+        const TCells cells = levelWithSeed(seed);
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c)
+                if (cells(r, c) != kEmpty) {
+                    ++kinds[cells(r, c)];
+                    ++columns[c];
+                }
+    }
+    // Some 7 standard deviations either side: never by chance.
+    const int perKind = kLevels * kItems / kItemKindCount, perColumn = kLevels * kItems / kCols;
+    for (int k = 1; k <= kItemKindCount; ++k) {
+        EXPECT_NEAR(kinds[k], perKind, perKind * 15 / 100) << "kind " << k;
+    }
+    for (int c = 1; c <= kCols; ++c) {
+        EXPECT_NEAR(columns[c], perColumn, perColumn * 20 / 100) << "column " << c;
+    }
 }
 
 TEST_F(LevelStartTest, TheHeroStartsAfreshAlsoWhenTheLastLevelEndedWhileHeCarried) {

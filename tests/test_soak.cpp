@@ -109,9 +109,9 @@ protected:
         auto column = [mirrored](int col) { return mirrored ? kCols + 1 - col : col; };
         auto stack = [this](int col, int height) {
             for (int row = kRows; row > kRows - height; --row)
-                Game.Cells(row, col) = Byte(uniform(1, 4));
+                Game.Cells(row, col) = Byte(uniform(1, kItemKindCount));
         };
-        const Byte carried = uniform(0, 2) == 0 ? kEmpty : Byte(uniform(1, 4));
+        const Byte carried = uniform(0, 2) == 0 ? kEmpty : Byte(uniform(1, kItemKindCount));
         const Byte towardHigh = mirrored ? fieldtest::kFacingLeft : fieldtest::kFacingRight;
         Game.Cells.clear();
         if (kind == 1) {

@@ -216,6 +216,54 @@ TEST_F(TimerTest, DestroyingARunningTimerCancelsItsTick) {
     EXPECT_EQ(ticks, 1);
 }
 
+// On the program's real clock a tick comes late when the event loop was
+// busy. A clock that fires its alarms when told, at any time after they are
+// due, shows what the timer makes of that.
+class LateClock : public tk::Clock {
+public:
+    qint64 now() const override { return now_; }
+    // Fires the armed alarm at `time`, however late that is.
+    void fireAt(qint64 time) {
+        ASSERT_NE(armed_, nullptr);
+        now_ = time;
+        tk::Alarm* alarm = armed_;
+        fire(*alarm);
+    }
+
+protected:
+    void schedule(tk::Alarm& alarm) override { armed_ = &alarm; }
+    void cancel(tk::Alarm& alarm) override {
+        if (armed_ == &alarm)
+            armed_ = nullptr;
+    }
+
+private:
+    qint64 now_ = 0;
+    tk::Alarm* armed_ = nullptr;
+};
+
+TEST(LateTickTest, ALateTickDoesNotShiftTheTicksAfterItNorDoesAStallBringABurst) {
+    LateClock late;
+    tk::Clock::setCurrent(&late);
+    {
+        tk::Timer timer;
+        timer.setInterval(100);
+        std::vector<qint64> ticks;
+        timer.onTimer = [&](tk::Component*) { ticks.push_back(late.now()); };
+        EXPECT_EQ(timer.nextTick(), 100);
+        late.fireAt(130); // 30 ms late: the next stays on the beat
+        EXPECT_EQ(timer.nextTick(), 200);
+        late.fireAt(200);
+        EXPECT_EQ(timer.nextTick(), 300);
+        late.fireAt(399); // all but a whole interval late: still on the beat
+        EXPECT_EQ(timer.nextTick(), 400);
+        late.fireAt(550); // more than a whole interval late: counted from now
+        EXPECT_EQ(timer.nextTick(), 650);
+        EXPECT_EQ(ticks, (std::vector<qint64>{130, 200, 399, 550}));
+    }
+    tk::Clock::setCurrent(nullptr);
+}
+
 // The program's clock, driven by Qt's event loop; only alarms already due are
 // fired here, so nothing waits on the wall clock.
 TEST(RealClockTest, DueAlarmsFireOnTheNextPassOfTheEventLoop) {

@@ -2,16 +2,12 @@
 // Walking and turning: the arrow keys, the step of eight sub-steps, the edges,
 // the carrying hero at a ledge.
 
-#include "game/AnimUnit.h"
-#include "media/SndUnit.h"
-#include "tests/support/field_fixture.h"
-#include "tests/support/game_fixture.h"
+#include "tests/support/hero_fixture.h"
 
 #include <string>
 #include <vector>
 
 using namespace fieldtest;
-using gametest::GameTest;
 
 namespace {
 
@@ -26,26 +22,8 @@ constexpr Rows kFloorOnly = "............\n"
 
 } // namespace
 
-class WalkTest : public GameTest {
+class WalkTest : public HeroTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        startProgram();
-        ASSERT_TRUE(fmSound->mpBeep->isOpen());
-    }
-
-    // The beep sounds from now on only if something plays it again.
-    static void silenceBeep() {
-        fmSound->mpBeep->stop();
-        fmSound->mpBeep->rewind();
-    }
-    static bool beeped() { return fmSound->mpBeep->mode() == tk::MediaMode::Playing; }
-
-    void expectInvariants(int items) {
-        for (const std::string& fault : checkInvariants(items))
-            ADD_FAILURE() << fault << "\n" << cellsText();
-    }
-
     struct SubStep {
         float left;
         tk::ImageView* shown;
@@ -59,28 +37,12 @@ protected:
         arrow->click();
         EXPECT_TRUE(fmMain->tmMove->enabled());
         std::vector<SubStep> steps;
-        const std::vector<tk::ImageView*> candidates = {fmAnim->imLeftA,
-                                                        fmAnim->imLeftB,
-                                                        fmAnim->imLeftC,
-                                                        fmAnim->imRightA,
-                                                        fmAnim->imRightB,
-                                                        fmAnim->imRightC,
-                                                        fmAnim->CarryLeftFrame1,
-                                                        fmAnim->CarryLeftFrame2,
-                                                        fmAnim->CarryRightFrame1,
-                                                        fmAnim->CarryRightFrame2,
-                                                        fmAnim->imLe,
-                                                        fmAnim->imRi};
         for (int i = 1; i <= 8; ++i) {
             advance(interval - 1);
             EXPECT_EQ(Game.StepCount, i - 1) << "sub-step " << i << " came early";
             advance(1);
             EXPECT_EQ(Game.StepCount, i);
-            tk::ImageView* shown = nullptr;
-            for (tk::ImageView* s : candidates)
-                if (shows(*ManLayer, s))
-                    shown = s;
-            steps.push_back({ManLayer->location().left, shown, beeped()});
+            steps.push_back({ManLayer->location().left, shownPicture(), beeped()});
             silenceBeep();
         }
         EXPECT_FALSE(fmMain->tmMove->enabled());

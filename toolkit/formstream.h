@@ -57,11 +57,15 @@ public:
     // just them, copied otherwise.
     QByteArray toByteArray() const;
 
-    friend bool operator==(const Binary& a, const Binary& b) {
-        return a.size_ == b.size_ && std::equal(a.data_, a.data_ + a.size_, b.data_);
-    }
+    friend bool operator==(const Binary& a, const Binary& b) { return equal(a.view(), b.view()); }
+    // (Spelt out, as Qt 6.8 compares a QByteArray with a view as well.)
+    friend bool operator==(const Binary& a, const QByteArray& b) { return equal(a.view(), b); }
 
 private:
+    static bool equal(QByteArrayView a, QByteArrayView b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
     QByteArray owner_;
     const char* data_ = "";
     qsizetype size_ = 0;

@@ -25,6 +25,22 @@ void confirmSettings(TfmSettings& dialog) {
     dialog.btOK->click();
 }
 
+SettingsAnswer game(bool timed) {
+    return [timed](TfmSettings& d) {
+        d.cbByTime->setChecked(timed);
+        d.btOK->click();
+    };
+}
+
+bool actionKeysLive() {
+    TfmMain& m = *fmMain;
+    int live = 0;
+    for (tk::MenuItem* item : {m.mmPickUp, m.mmUp, m.mmBTLeft, m.mmBTRight, m.mmDown})
+        live += item->enabled() ? 1 : 0;
+    EXPECT_TRUE(live == 0 || live == 5) << "the five commands must switch together";
+    return live == 5;
+}
+
 namespace {
 
 void forgetForms() {

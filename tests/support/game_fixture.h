@@ -19,6 +19,11 @@ using SettingsAnswer = std::function<void(TfmSettings&)>;
 
 // "Игра" at once: the dialog keeps whatever it shows.
 void confirmSettings(TfmSettings& dialog);
+// "Игра" for the level the dialog shows, against the clock or not.
+SettingsAnswer game(bool timed);
+
+// The five action commands answer their keys (they switch only together).
+bool actionKeysLive();
 
 class GameTest : public tktest::ToolkitTest {
 protected:

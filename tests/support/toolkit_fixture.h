@@ -13,8 +13,25 @@
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tktest {
+
+// Records which handlers ran, in order.
+struct Log {
+    std::vector<std::string> entries;
+    tk::Handler record(const std::string& name) {
+        return [this, name](tk::Component*) { entries.push_back(name); };
+    }
+    // The entries, a space between two.
+    std::string joined() const {
+        std::string s;
+        for (const auto& e : entries)
+            s += (s.empty() ? "" : " ") + e;
+        return s;
+    }
+};
 
 class ToolkitTest : public ::testing::Test {
 protected:
