@@ -43,9 +43,11 @@ inline void toPaint(DrawMode mode, const QRgb* from, QRgb* to, int n) {
 
 // Draws `src` (drawn by `srcMode` and `master`) into `dst` with its top-left
 // corner at (x, y), clipped, keeping the painting copy `paint` of `dst` (by
-// `paintMode`) current when given. Returns whether a pixel of `dst` changed.
+// `paintMode`) current when given. Rows already as they would come out are
+// left alone, unless `compare` is off (they are known to change). Returns
+// whether a pixel of `dst` changed.
 bool drawPixels(QImage& dst, QImage* paint, DrawMode paintMode, int x, int y, const QImage& src,
-                DrawMode srcMode, quint32 master) {
+                DrawMode srcMode, quint32 master, bool compare = true) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + src.width(), dst.width()), y1 = std::min(y + src.height(), dst.height());
     if (x0 >= x1 || y0 >= y1)
@@ -72,7 +74,7 @@ bool drawPixels(QImage& dst, QImage* paint, DrawMode paintMode, int x, int y, co
         const auto* s = reinterpret_cast<const QRgb*>(sBase + (row - y) * sStride);
         // Most cells of a repaint show what they showed before: reading a
         // row is cheaper than writing it and its painting copy again.
-        if (opaqueCopy && std::memcmp((dBase ? dBase : dRead) + row * dStride, s, rowBytes) == 0)
+        if (opaqueCopy && compare && std::memcmp((dBase ? dBase : dRead) + row * dStride, s, rowBytes) == 0)
             continue;
         if (!dBase) {
             dBase = dst.bits() + offset;
@@ -311,10 +313,12 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
         const QImage& from = std::abs(src.detailRatio() - r) <= 1e-6
                                  ? src.detail()
                                  : enlarged(src.image_, detailSize(src.image_.size(), r));
-        const bool keep = d->paintValid && d->paintMode == drawMode_;
-        if (drawPixels(d->image, keep ? &d->paint : nullptr, drawMode_, at.width(), at.height(), from,
-                       src.drawMode_, master)) {
-            d->paintValid = keep;
+        // The detail's painting copy is made again when asked for: the fast opaque copy of a
+        // window shows the detail itself, and keeping the copy current would double the writes.
+        // Where the bitmap's own pixels changed, so do the detail's: no need to compare them first.
+        if (drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), from, src.drawMode_, master,
+                       !changedAny)) {
+            d->paintValid = false;
             changedAny = true;
         }
     } else if (changedAny && detail_ && detail_.use_count() > 1) {
