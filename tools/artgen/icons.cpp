@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace art {
 namespace {
@@ -206,6 +207,10 @@ QImage pixelIcon16() {
 QImage softIcon(int size) {
     if (size == 16)
         return pixelIcon16();
+    // At 32 the desktop shows the program's own icon, the window's: smoothed within, with hard
+    // edges, as crisp against any panel as the smaller ones (half-covered edge pixels smear there).
+    if (size == 32)
+        return programIcon();
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p;
