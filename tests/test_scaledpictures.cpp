@@ -2,6 +2,9 @@
 // Pictures for screens of more device pixels than the form's: a bitmap's detail and how copies and
 // drawing carry it, the field view painting at the device's resolution, and a form taking the
 // pictures of its stream for a scale.
+#include "game/MainUnit.h"
+#include "tests/support/game_fixture.h"
+#include "toolkit/application.h"
 #include "toolkit/bitmap32.h"
 #include "toolkit/controls_image.h"
 #include "toolkit/form.h"
@@ -260,6 +263,29 @@ TEST_F(ScaledForm, SaysWhereAStreamForAScaleDoesNotFit) {
             EXPECT_EQ(std::string(e.what()).rfind("TfmT@2x: ", 0), 0u) << e.what();
         }
     }
+}
+
+// A move of the main window to a screen of another scale: the field, which holds copies of the
+// cells' pictures, is composed again at the new ratio, and back at 1 shows its own pixels.
+class ScreenChange : public gametest::GameTest {};
+
+TEST_F(ScreenChange, TheFieldIsComposedAgainForTheNewRatio) {
+    startProgram();
+    const tk::Bitmap32& field = fmMain->imField->bitmap();
+    ASSERT_EQ(field.detailRatio(), 0);
+    tk::Application::instance().setPictureRatio(2);
+    ASSERT_EQ(field.detailRatio(), 2);
+    // Every cell there, drawn from the cell's picture (here without one for 2: enlarged).
+    const QImage detail = field.detail();
+    for (int y = 0; y < detail.height(); y += 7)
+        for (int x = 0; x < detail.width(); x += 5)
+            ASSERT_EQ(detail.pixel(x, y), field.pixel(x / 2, y / 2)) << x << "," << y;
+    // The game goes on at the new ratio: a redraw keeps the detail current.
+    Game.Cells(1, 1) = Game.Cells(8, 12) == kEmpty ? 1 : Game.Cells(8, 12);
+    SettleAndRedraw();
+    EXPECT_EQ(fmMain->imField->bitmap().detailRatio(), 2);
+    tk::Application::instance().setPictureRatio(1);
+    EXPECT_EQ(fmMain->imField->bitmap().detailRatio(), 0);
 }
 
 } // namespace
