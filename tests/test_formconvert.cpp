@@ -277,7 +277,8 @@ TEST_F(Converter, RejectsPicturesTheirKindCannotHold) {
 }
 
 // A form's stream for a scale holds the same root and, nested as in the form, only the components
-// with pictures and of them only the pictures, read from the files drawn for the scale.
+// with pictures and of them only the pictures (and their integers, which align the sprites), read
+// from the files drawn for the scale; every sprite's pixels on a 4-byte boundary.
 TEST_F(Converter, WritesTheStreamOfAScaleWithThePicturesOnly) {
     savePng(spriteImage(), path("res/art/fmT/sp.png"));
     savePng(testPattern(6, 4), path("res/art/fmT/sp@2x.png"));
@@ -288,6 +289,7 @@ TEST_F(Converter, WritesTheStreamOfAScaleWithThePicturesOnly) {
                                                           "  object panel: TPanel\n"
                                                           "    Width = 40\n"
                                                           "    object sp: TImage32\n"
+                                                          "      Left = 8\n"
                                                           "      Bitmap.DrawMode = dmBlend\n"
                                                           "      Bitmap.Data = sprite 'art/fmT/sp.png'\n"
                                                           "    end\n"
@@ -315,6 +317,7 @@ TEST_F(Converter, WritesTheStreamOfAScaleWithThePicturesOnly) {
               QStringLiteral("object fmT: TfmT\n"
                              "  object panel: TPanel\n"
                              "    object sp: TImage32\n"
+                             "      Left = 8\n"
                              "      Bitmap.Data = sprite '6x4'\n"
                              "    end\n"
                              "  end\n"
@@ -323,6 +326,10 @@ TEST_F(Converter, WritesTheStreamOfAScaleWithThePicturesOnly) {
                              "  end\n"
                              "end\n"));
     EXPECT_TRUE(QString::fromUtf8(fileBytes(path("TFMT@2x.d"))).contains(path("res/art/fmT/sp@2x.png")));
+    const QByteArray bytes = fileBytes(path("TFMT@2x"));
+    const Node placed = stream::readInPlace(bytes, QStringLiteral("TFMT@2x"));
+    const auto& sprite = placed.children[0].children[0].properties.back().value.bytes;
+    EXPECT_EQ((sprite.constData() + 8 - bytes.constData()) % 4, 0) << "pixels off a 4-byte boundary";
 
     const FormcRun missing = formc(
         {"compile", path("res/forms/TfmT.form"), path("TFMT@3x"), "--base", path("res"), "--scale", "3"});

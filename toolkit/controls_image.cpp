@@ -72,26 +72,35 @@ void Image::setScaledPicture(const QString& path, const stream::Value& value, do
     const pictures::Picture picture = pictures::readPicture(value.bytes);
     if (picture.className != class_)
         throw PropertyError("the picture for another scale is of another class");
-    // Keyed out before any scaling down, so that no blend of the key colour is left at the edges.
-    const QImage keyed =
-        transparent_ && class_ == QLatin1String("TBitmap") ? keyedOut(picture.image) : picture.image;
-    QImage shown;
-    try {
-        shown = pictures::atRatio(keyed, picture_.size(), ratio)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    } catch (const std::invalid_argument& e) {
-        throw PropertyError(e.what());
-    }
-    shown.setDevicePixelRatio(ratio);
-    detail_->shown = shown; // in place: the images showing this picture show it too
+    const int scale = picture_.isNull() ? 0 : picture.image.width() / picture_.width();
+    if (scale < 2 || picture.image.size() != picture_.size() * scale || ratio > scale || ratio < 1)
+        throw PropertyError("the picture is not drawn for that scale");
+    // In place: the images showing this picture show it too. Made ready when first painted,
+    // as the form's own: the pictures of hidden forms never are.
+    detail_->picture = picture.image;
     detail_->ratio = ratio;
+    detail_->shown = QImage();
     widget()->update();
 }
 
 void Image::clearScaledPictures() {
+    detail_->picture = QImage();
     detail_->shown = QImage();
     detail_->ratio = 0;
     widget()->update();
+}
+
+const QImage& Image::shownDetail() const {
+    Detail& d = *detail_;
+    if (d.shown.isNull() && !d.picture.isNull()) {
+        // Keyed out before any scaling down, so that no blend of the key colour is left at the edges.
+        const QImage keyed =
+            transparent_ && class_ == QLatin1String("TBitmap") ? keyedOut(d.picture) : d.picture;
+        d.shown = pictures::atRatio(keyed, picture_.size(), d.ratio)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        d.shown.setDevicePixelRatio(d.ratio);
+    }
+    return d.shown;
 }
 
 void Image::setTransparent(bool on) {
@@ -132,8 +141,8 @@ void Image::paint(QWidget* widget) const {
         return;
     QPainter p(widget);
     // Drawn for the screen's pixels where there is such a picture.
-    const bool detailed = !detail_->shown.isNull() && detail_->ratio == devicePixelRatioOf(p);
-    p.drawImage(0, 0, detailed ? detail_->shown : image);
+    const bool detailed = !detail_->picture.isNull() && detail_->ratio == devicePixelRatioOf(p);
+    p.drawImage(0, 0, detailed ? shownDetail() : image);
 }
 
 QImage Image::render() const {

@@ -47,9 +47,11 @@ private:
     // The picture for a screen of another device pixel ratio, shared with the
     // images showing this one's picture.
     struct Detail {
-        QImage shown; // premultiplied, key colour removed, its device pixel ratio set
-        double ratio = 0;
+        QImage picture;       // as read, drawn for a whole scale
+        double ratio = 0;     // the screen's
+        mutable QImage shown; // made when first painted: premultiplied, keyed, at the ratio
     };
+    const QImage& shownDetail() const;
     void setPictureOf(const QString& className, const QImage& image);
     void pictureChanged();
     // The picture as drawn: ARGB32 premultiplied, key colour removed.

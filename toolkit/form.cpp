@@ -187,6 +187,8 @@ void Form::showScaledPictures(const stream::Node& scaled, double ratio) {
             throw stream::StreamError(
                 (resource + QStringLiteral(": component %1: not in the form").arg(path)).toStdString());
         for (const stream::Property& p : node.properties) {
+            if (p.value.isInteger())
+                continue; // the form's own, there to align the pictures' pixels
             try {
                 component->setScaledPicture(p.name, p.value, ratio);
             } catch (const std::exception& e) {

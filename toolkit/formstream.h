@@ -9,7 +9,9 @@
 // form's root (same class and name, no properties of its own), and nested as
 // in the form only the components that hold pictures, each with only its
 // picture properties ("Bitmap.Data", "Picture.Data", "Glyph.Data") of the same
-// kinds, every picture drawn at 2 or 3 times the size of the form's. The form's
+// kinds, every picture drawn at 2 or 3 times the size of the form's, and the
+// integer properties the form gives it, which a reader skips: widened as in
+// the form's own stream, they put each sprite's pixels on a 4-byte boundary. The form's
 // own stream is not changed by a byte: a reader of it never meets them. A
 // program reads one only when a window is shown at that scale
 // (Form::showPicturesFor); without it the form's pictures are shown enlarged.

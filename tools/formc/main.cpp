@@ -5,8 +5,9 @@
 //   formc compile SRC OUT --base DIR [--scale N] [--depfile FILE]
 //     With --scale 2 or 3, the form's pictures for that scale instead: a stream of
 //     the same root holding only the components with pictures, nested as in the
-//     form, each with only its picture properties, read from the art drawn for
-//     the scale ("x@2x.png" beside "x.png").
+//     form, each with only its picture properties (and its integers, to align
+//     the sprites), read from the art drawn for the scale ("x@2x.png" beside
+//     "x.png").
 //   formc header SRC OUT
 //   formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)
 //   formc cursor PNG OUT --hotspot X,Y
@@ -27,6 +28,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
@@ -88,19 +90,25 @@ QString scaledPath(const QString& path, int scale) {
 }
 
 // Keeps of `node` only its pictures and the children that hold some; false when nothing is left.
+// A component with pictures keeps its integers too, which are not read from such a stream: as in
+// the form's own, widening them puts the sprites' pixels on 4-byte boundaries (align.h).
 bool keepPictures(tk::stream::Node& node) {
-    std::vector<tk::stream::Property> pictures;
+    auto isPicture = [](const tk::stream::Property& p) {
+        return p.value.type == tk::stream::ValueType::Binary &&
+               tk::formtext::pictureKindOf(p.name, p.value.bytes.view()).has_value();
+    };
+    const bool hasPictures = std::any_of(node.properties.begin(), node.properties.end(), isPicture);
+    std::vector<tk::stream::Property> kept;
     for (tk::stream::Property& p : node.properties)
-        if (p.value.type == tk::stream::ValueType::Binary &&
-            tk::formtext::pictureKindOf(p.name, p.value.bytes.view()))
-            pictures.push_back(std::move(p));
-    node.properties = std::move(pictures);
+        if (isPicture(p) || (hasPictures && p.value.isInteger()))
+            kept.push_back(std::move(p));
+    node.properties = std::move(kept);
     std::vector<tk::stream::Node> children;
     for (tk::stream::Node& child : node.children)
         if (keepPictures(child))
             children.push_back(std::move(child));
     node.children = std::move(children);
-    return !node.properties.empty() || !node.children.empty();
+    return hasPictures || !node.children.empty();
 }
 
 int compile(const QStringList& args) {
