@@ -39,6 +39,14 @@ void TfmMain::FormCreate(tk::Component*) {
     // Centred, a little above the middle.
     const tk::Screen& screen = tk::Screen::instance();
     setBounds((screen.width() - width()) / 2, (screen.height() - height()) / 2 - 13, width(), height());
+    pictureRatio_ = tk::Application::instance().onPictureRatio([this] { ShowFieldForScreen(); });
+}
+
+void TfmMain::ShowFieldForScreen() {
+    // The sprites already show the new screen's pictures; the field holds copies of the old ones.
+    imField->bitmap().setDetailRatio(tk::Application::instance().pictureRatio());
+    Game.LastRedraw.field = 0;
+    RedrawField();
 }
 
 namespace {
@@ -146,7 +154,10 @@ int FrontColumn() {
 
 void SettleAndRedraw() {
     SettleCells();
+    RedrawField();
+}
 
+void RedrawField() {
     // Copied, an item replaces every pixel of its cell: its transparent
     // pixels carry the empty tile's grey.
     SetItemDrawMode(tk::DrawMode::Opaque);

@@ -5,6 +5,7 @@
 
 #include "forms/TfmMain.h"
 #include "game/Vars.h"
+#include "toolkit/application.h"
 
 // The controls, hidden commands and timers are those of TfmMain.form.
 class TfmMain : public ui::TfmMain {
@@ -77,6 +78,12 @@ public:
 
     // The five action commands that the input lock and the pause switch together.
     void setActionCommandsEnabled(bool enabled);
+
+private:
+    // The window went to a screen of another scale: the field is composed
+    // again from the cells' pictures drawn for it.
+    void ShowFieldForScreen();
+    tk::Application::Subscription pictureRatio_;
 };
 
 extern TfmMain* fmMain;
@@ -109,3 +116,6 @@ int FrontColumn();
 void SettleCells();
 // Settles the columns and repaints every cell of the field.
 void SettleAndRedraw();
+// Repaints the cells of the field whose picture changed (all of them after
+// the field's pixels were replaced), without settling anything.
+void RedrawField();

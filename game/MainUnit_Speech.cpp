@@ -58,7 +58,7 @@ void TfmMain::btSayClick(tk::Component*) {
     const Word& word = kWords[std::size_t(Random(int(kWords.size())))];
     // Near the right edge the balloon opens to his left.
     const bool onLeft = Game.ManCol >= 10;
-    imWord->setPicture((DLLForm->*(onLeft ? word.left : word.right))->picture());
+    imWord->setPictureFrom(*(DLLForm->*(onLeft ? word.left : word.right)));
     // The balloon at the height of his head, beside him.
     const tk::FloatRect& at = Game.ManRect;
     const int layerLeft = int(std::trunc(at.left));

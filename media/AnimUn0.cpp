@@ -47,5 +47,5 @@ void TfmAnim0::FormCreate(tk::Component*) {
     imRightDn->setBitmap(sheet.imRightDn->bitmap());
 
     // The main window's win banner.
-    fmMain->imYouWintxt->setPicture(sheet.imYouWinTXT->picture());
+    fmMain->imYouWintxt->setPictureFrom(*sheet.imYouWinTXT);
 }

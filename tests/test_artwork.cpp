@@ -118,6 +118,21 @@ const Entry kCatalogue[] = {
     {"icons/MAINICON.png", 32, 32, Kind::Icon},
 };
 
+// Every picture is drawn for screens of 1, 2 and 3 device pixels to the game's pixel, "a/b.png",
+// "a/b@2x.png", "a/b@3x.png"; the cursor only at 1.
+const int kScales[] = {1, 2, 3};
+
+bool drawnAt(const Entry& e, int scale) {
+    return scale == 1 || e.kind != Kind::Cursor;
+}
+
+QString scaledPath(const QString& path, int scale) {
+    if (scale == 1)
+        return path;
+    QString out = path;
+    return out.insert(path.lastIndexOf('.'), QString("@%1x").arg(scale));
+}
+
 QImage load(const QString& path) {
     return QImage(kArt + "/" + path);
 }
@@ -161,7 +176,9 @@ int opaqueIn(const QImage& img, QRect area) {
 TEST(Artwork, CatalogueListsExactlyTheFilesThere) {
     QSet<QString> listed;
     for (const Entry& e : kCatalogue)
-        listed.insert(e.path);
+        for (int s : kScales)
+            if (drawnAt(e, s))
+                listed.insert(scaledPath(e.path, s));
     QSet<QString> found;
     QDirIterator it(kArt, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -173,21 +190,25 @@ TEST(Artwork, CatalogueListsExactlyTheFilesThere) {
 }
 
 TEST(Artwork, EveryPictureHasItsSizeFormatAndHardAlpha) {
-    for (const Entry& e : kCatalogue) {
-        SCOPED_TRACE(e.path);
-        const QImage img = load(e.path);
-        ASSERT_FALSE(img.isNull());
-        EXPECT_EQ(img.width(), e.w);
-        EXPECT_EQ(img.height(), e.h);
-        EXPECT_EQ(img.hasAlphaChannel(), usesAlpha(e.kind));
-        if (!img.hasAlphaChannel())
-            continue;
-        for (QRgb c : colours(img))
-            if (qAlpha(c) != 0 && qAlpha(c) != 255) {
-                ADD_FAILURE() << "partial alpha " << describe(c);
-                break;
-            }
-    }
+    for (const Entry& e : kCatalogue)
+        for (int s : kScales) {
+            if (!drawnAt(e, s))
+                continue;
+            const QString path = scaledPath(e.path, s);
+            SCOPED_TRACE(path.toStdString());
+            const QImage img = load(path);
+            ASSERT_FALSE(img.isNull());
+            EXPECT_EQ(img.width(), e.w * s);
+            EXPECT_EQ(img.height(), e.h * s);
+            EXPECT_EQ(img.hasAlphaChannel(), usesAlpha(e.kind));
+            if (!img.hasAlphaChannel())
+                continue;
+            for (QRgb c : colours(img))
+                if (qAlpha(c) != 0 && qAlpha(c) != 255) {
+                    ADD_FAILURE() << "partial alpha " << describe(c);
+                    break;
+                }
+        }
 }
 
 TEST(Artwork, KeyColoursAndPalettesFollowEachKind) {
@@ -195,91 +216,97 @@ TEST(Artwork, KeyColoursAndPalettesFollowEachKind) {
                             qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
                             qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
                             qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-    for (const Entry& e : kCatalogue) {
-        SCOPED_TRACE(e.path);
-        const QImage img = load(e.path);
-        ASSERT_FALSE(img.isNull());
-        const QRgb bottomLeft = img.pixel(0, img.height() - 1);
-        const QSet<QRgb> all = colours(img);
-        switch (e.kind) {
-        case Kind::Sprite:
-            EXPECT_GT(opaqueIn(img, img.rect()), 0);
-            EXPECT_LT(opaqueIn(img, img.rect()), img.width() * img.height()) << "blended over the field";
-            break;
-        case Kind::Item: {
-            int clear = 0, solid = 0;
-            for (QRgb c : all) {
-                if (qAlpha(c) == 0) {
-                    ++clear;
-                    EXPECT_EQ(c, qRgba(212, 208, 200, 0)) << describe(c);
-                } else {
-                    ++solid;
+    for (const Entry& e : kCatalogue)
+        for (int s : kScales) {
+            if (!drawnAt(e, s))
+                continue;
+            const QString path = scaledPath(e.path, s);
+            SCOPED_TRACE(path.toStdString());
+            const QImage img = load(path);
+            ASSERT_FALSE(img.isNull());
+            const QRgb bottomLeft = img.pixel(0, img.height() - 1);
+            const QSet<QRgb> all = colours(img);
+            switch (e.kind) {
+            case Kind::Sprite:
+                EXPECT_GT(opaqueIn(img, img.rect()), 0);
+                EXPECT_LT(opaqueIn(img, img.rect()), img.width() * img.height()) << "blended over the field";
+                break;
+            case Kind::Item: {
+                int clear = 0, solid = 0;
+                for (QRgb c : all) {
+                    if (qAlpha(c) == 0) {
+                        ++clear;
+                        EXPECT_EQ(c, qRgba(212, 208, 200, 0)) << describe(c);
+                    } else {
+                        ++solid;
+                    }
                 }
+                EXPECT_EQ(clear, 1);
+                EXPECT_GT(solid, 8);
+                EXPECT_GT(opaqueIn(img, QRect(0, 64 * s - 1, 64 * s, 1)), 20 * s)
+                    << "an item stands on the bottom of its cell";
+                break;
             }
-            EXPECT_EQ(clear, 1);
-            EXPECT_GT(solid, 8);
-            EXPECT_GT(opaqueIn(img, QRect(0, 63, 64, 1)), 20) << "an item stands on the bottom of its cell";
-            break;
-        }
-        case Kind::Plain:
-            EXPECT_EQ(all, QSet<QRgb>{qRgba(212, 208, 200, 255)});
-            break;
-        case Kind::Balloon: {
-            EXPECT_EQ(bottomLeft, kRed);
-            EXPECT_LE(all.size(), 4);
-            EXPECT_GE(all.size(), 3);
-            const QSet<QRgb> border = colours(img, QRect(0, 0, img.width(), 1)) +
-                                      colours(img, QRect(0, img.height() - 1, img.width(), 1)) +
-                                      colours(img, QRect(0, 0, 1, img.height())) +
-                                      colours(img, QRect(img.width() - 1, 0, 1, img.height()));
-            EXPECT_EQ(border, QSet<QRgb>{kRed}) << "red all around";
-            break;
-        }
-        case Kind::Banner: {
-            const QSet<QRgb> outside = colours(img, QRect(0, 0, img.width(), 35)) +
-                                       colours(img, QRect(0, 108, img.width(), img.height() - 108));
-            EXPECT_EQ(outside, QSet<QRgb>{kGrey}) << "text stays within rows 35..107";
-            EXPECT_GT(colours(img, QRect(0, 35, img.width(), 73)).size(), 3);
-            EXPECT_EQ(bottomLeft, kGrey);
-            break;
-        }
-        case Kind::Keyed:
-            EXPECT_EQ(bottomLeft, e.key);
-            for (QRgb other : {kRed, kGreen, kBlue}) {
-                if (other != e.key) {
-                    EXPECT_FALSE(all.contains(other)) << "stray key colour " << describe(other);
+            case Kind::Plain:
+                EXPECT_EQ(all, QSet<QRgb>{qRgba(212, 208, 200, 255)});
+                break;
+            case Kind::Balloon: {
+                EXPECT_EQ(bottomLeft, kRed);
+                EXPECT_LE(all.size(), 4);
+                EXPECT_GE(all.size(), 3);
+                const QSet<QRgb> border = colours(img, QRect(0, 0, img.width(), 1)) +
+                                          colours(img, QRect(0, img.height() - 1, img.width(), 1)) +
+                                          colours(img, QRect(0, 0, 1, img.height())) +
+                                          colours(img, QRect(img.width() - 1, 0, 1, img.height()));
+                EXPECT_EQ(border, QSet<QRgb>{kRed}) << "red all around";
+                break;
+            }
+            case Kind::Banner: {
+                const QSet<QRgb> outside =
+                    colours(img, QRect(0, 0, img.width(), 35 * s)) +
+                    colours(img, QRect(0, 108 * s, img.width(), img.height() - 108 * s));
+                EXPECT_EQ(outside, QSet<QRgb>{kGrey}) << "text stays within rows 35..107";
+                EXPECT_GT(colours(img, QRect(0, 35 * s, img.width(), 73 * s)).size(), 3);
+                EXPECT_EQ(bottomLeft, kGrey);
+                break;
+            }
+            case Kind::Keyed:
+                EXPECT_EQ(bottomLeft, e.key);
+                for (QRgb other : {kRed, kGreen, kBlue}) {
+                    if (other != e.key) {
+                        EXPECT_FALSE(all.contains(other)) << "stray key colour " << describe(other);
+                    }
                 }
+                EXPECT_GT(all.size(), 4);
+                break;
+            case Kind::Picture:
+                EXPECT_GT(all.size(), 16);
+                break;
+            case Kind::Glyph: {
+                for (QRgb c : all)
+                    EXPECT_TRUE(vga.contains(c)) << describe(c);
+                EXPECT_EQ(bottomLeft, kTeal);
+                const QSet<QRgb> left = colours(img, QRect(0, 0, 18 * s, 18 * s));
+                const QSet<QRgb> right = colours(img, QRect(18 * s, 0, 18 * s, 18 * s));
+                EXPECT_GE(left.size(), 2);
+                EXPECT_TRUE(right.contains(qRgb(128, 128, 128)));
+                for (QRgb c : right)
+                    EXPECT_TRUE(c == kTeal || c == qRgb(128, 128, 128) || c == qRgb(255, 255, 255))
+                        << "the twin is greyed: " << describe(c);
+                break;
             }
-            EXPECT_GT(all.size(), 4);
-            break;
-        case Kind::Picture:
-            EXPECT_GT(all.size(), 16);
-            break;
-        case Kind::Glyph: {
-            for (QRgb c : all)
-                EXPECT_TRUE(vga.contains(c)) << describe(c);
-            EXPECT_EQ(bottomLeft, kTeal);
-            const QSet<QRgb> left = colours(img, QRect(0, 0, 18, 18));
-            const QSet<QRgb> right = colours(img, QRect(18, 0, 18, 18));
-            EXPECT_GE(left.size(), 2);
-            EXPECT_TRUE(right.contains(qRgb(128, 128, 128)));
-            for (QRgb c : right)
-                EXPECT_TRUE(c == kTeal || c == qRgb(128, 128, 128) || c == qRgb(255, 255, 255))
-                    << "the twin is greyed: " << describe(c);
-            break;
+            case Kind::Cursor:
+                for (QRgb c : all)
+                    EXPECT_TRUE(c == qRgba(0, 0, 0, 255) || c == qRgba(255, 255, 255, 255) || qAlpha(c) == 0)
+                        << describe(c);
+                EXPECT_EQ(qAlpha(img.pixel(0, 0)), 255) << "the fingertip is the hot spot";
+                break;
+            case Kind::Icon:
+                EXPECT_LE(all.size(), 256);
+                EXPECT_GT(opaqueIn(img, img.rect()), 200 * s * s);
+                break;
+            }
         }
-        case Kind::Cursor:
-            for (QRgb c : all)
-                EXPECT_TRUE(c == qRgba(0, 0, 0, 255) || c == qRgba(255, 255, 255, 255) || qAlpha(c) == 0)
-                    << describe(c);
-            EXPECT_EQ(qAlpha(img.pixel(0, 0)), 255) << "the fingertip is the hot spot";
-            break;
-        case Kind::Icon:
-            EXPECT_LE(all.size(), 256);
-            EXPECT_GT(opaqueIn(img, img.rect()), 200);
-            break;
-        }
-    }
 }
 
 TEST(Artwork, CopiesShowTheSamePixels) {
@@ -288,12 +315,14 @@ TEST(Artwork, CopiesShowTheSamePixels) {
         {"fmMain/imEx1.png", "DLLForm/imEx1.png"},         {"fmAbout/Image2.png", "icons/MAINICON.png"},
         {"fmAbout/ProgramIcon.png", "icons/MAINICON.png"}, {"fmLoser/bbDunno.png", "fmWinner/bbDunno.png"},
     };
-    for (const auto& [copy, original] : same) {
-        SCOPED_TRACE(copy);
-        const QImage a = load(copy).convertToFormat(QImage::Format_ARGB32);
-        const QImage b = load(original).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(a, b);
-    }
+    for (const auto& [copy, original] : same)
+        for (int s : kScales) {
+            SCOPED_TRACE(scaledPath(copy, s).toStdString());
+            const QImage a = load(scaledPath(copy, s)).convertToFormat(QImage::Format_ARGB32);
+            const QImage b = load(scaledPath(original, s)).convertToFormat(QImage::Format_ARGB32);
+            EXPECT_FALSE(a.isNull());
+            EXPECT_EQ(a, b);
+        }
 }
 
 // Shown in the 92×133 hero rectangle, a standing hero's soles are on row 126 and the 6 rows below
@@ -545,6 +574,68 @@ TEST(Artwork, PictureComparisonAllowsNoiseButNotAChange) {
               "Test/sample.png: drawn 24x15, committed 24x16");
 }
 
+// The share of uniform blocks among the grid-aligned `scale`×`scale` blocks where the picture changes
+// (whose pixels, with the ring of pixels around them, are not all one colour). A picture enlarged
+// from a smaller one is made of uniform blocks only: 1. One drawn for its scale cuts its blocks along
+// its edges and curves.
+double uniformBlockShare(const QImage& picture, int scale) {
+    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    int changing = 0, uniform = 0;
+    for (int by = 0; by + scale <= img.height(); by += scale)
+        for (int bx = 0; bx + scale <= img.width(); bx += scale) {
+            const QRgb first = img.pixel(bx, by);
+            bool same = true, ringSame = true;
+            for (int y = std::max(0, by - 1); y < std::min(img.height(), by + scale + 1); ++y)
+                for (int x = std::max(0, bx - 1); x < std::min(img.width(), bx + scale + 1); ++x) {
+                    const bool inside = x >= bx && x < bx + scale && y >= by && y < by + scale;
+                    if (img.pixel(x, y) != first)
+                        (inside ? same : ringSame) = false;
+                }
+            if (same && ringSame)
+                continue;
+            ++changing;
+            uniform += same;
+        }
+    return changing ? double(uniform) / changing : 1.0;
+}
+
+// The mean difference of a colour channel between the 1× picture and the larger one averaged down to
+// its size: small when both are the same drawing in the same place.
+double differenceFromOneX(const QImage& oneX, const QImage& larger) {
+    const QImage a = oneX.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = larger.convertToFormat(QImage::Format_ARGB32)
+                         .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            // Transparent pixels count by their alpha only: their colour is not shown.
+            if (qAlpha(p) == 0 || qAlpha(q) == 0)
+                sum += std::abs(qAlpha(p) - qAlpha(q)) * 3;
+            else
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                       std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+TEST(Artwork, LargerPicturesAreTheSameDrawingDrawnForTheirScale) {
+    EXPECT_DOUBLE_EQ(uniformBlockShare(sample().scaled(48, 32), 2), 1.0) << "an enlargement";
+    for (const Entry& e : kCatalogue) {
+        if (e.kind == Kind::Plain || !drawnAt(e, 2))
+            continue;
+        const QImage oneX = load(e.path);
+        for (int s : {2, 3}) {
+            const QString path = scaledPath(e.path, s);
+            SCOPED_TRACE(path.toStdString());
+            const QImage img = load(path);
+            ASSERT_FALSE(img.isNull());
+            EXPECT_LE(uniformBlockShare(img, s), 0.85);
+            EXPECT_LT(differenceFromOneX(oneX, img), 12.0);
+        }
+    }
+}
+
 // Runs the generator into a new folder; fails the test when it does not finish cleanly.
 void drawInto(const QString& folder) {
     QProcess run;
@@ -570,15 +661,17 @@ TEST(Artwork, GeneratorRedrawsEveryCommittedPicture) {
     ASSERT_NO_FATAL_FAILURE(drawInto(out.path()));
     const QStringList drawn = picturesUnder(out.path());
     EXPECT_EQ(drawn, picturesUnder(kArt)) << "the generator and resources/art hold other files";
-    for (const Entry& e : kCatalogue) {
-        if (!drawn.contains(e.path))
-            continue;
-        const QImage made(out.filePath(e.path)), committed = load(e.path);
-        ASSERT_FALSE(made.isNull() || committed.isNull()) << e.path;
-        EXPECT_EQ(made.hasAlphaChannel(), committed.hasAlphaChannel()) << e.path;
-        const std::string diff = pictureDifference(e.path, made, committed, keyColours(e));
-        EXPECT_TRUE(diff.empty()) << diff;
-    }
+    for (const Entry& e : kCatalogue)
+        for (int s : kScales) {
+            const QString path = scaledPath(e.path, s);
+            if (!drawn.contains(path))
+                continue;
+            const QImage made(out.filePath(path)), committed = load(path);
+            ASSERT_FALSE(made.isNull() || committed.isNull()) << path.toStdString();
+            EXPECT_EQ(made.hasAlphaChannel(), committed.hasAlphaChannel()) << path.toStdString();
+            const std::string diff = pictureDifference(path.toStdString(), made, committed, keyColours(e));
+            EXPECT_TRUE(diff.empty()) << diff;
+        }
 }
 
 // Where it runs, the generator gives the same bytes every time: no clock, no randomness, no
@@ -591,7 +684,7 @@ TEST(Artwork, GeneratorIsRepeatableByteForByte) {
     ASSERT_NO_FATAL_FAILURE(drawInto(first.path()));
     ASSERT_NO_FATAL_FAILURE(drawInto(second.path()));
     const QStringList drawn = picturesUnder(first.path());
-    EXPECT_EQ(drawn.size(), int(std::size(kCatalogue)));
+    EXPECT_EQ(drawn, picturesUnder(kArt));
     EXPECT_EQ(picturesUnder(second.path()), drawn);
     for (const QString& rel : drawn) {
         QFile a(first.filePath(rel)), b(second.filePath(rel));

@@ -276,6 +276,71 @@ TEST_F(Converter, RejectsPicturesTheirKindCannotHold) {
         << missing.errors.toStdString();
 }
 
+// A form's stream for a scale holds the same root and, nested as in the form, only the components
+// with pictures and of them only the pictures (and their integers, which align the sprites), read
+// from the files drawn for the scale; every sprite's pixels on a 4-byte boundary.
+TEST_F(Converter, WritesTheStreamOfAScaleWithThePicturesOnly) {
+    savePng(spriteImage(), path("res/art/fmT/sp.png"));
+    savePng(testPattern(6, 4), path("res/art/fmT/sp@2x.png"));
+    savePng(testPattern(5, 3), path("res/art/fmT/bm.png"));
+    savePng(testPattern(10, 6), path("res/art/fmT/bm@2x.png"));
+    writeText(path("res/forms/TfmT.form"), QStringLiteral("object fmT: TfmT\n"
+                                                          "  Caption = 'Проба'\n"
+                                                          "  object panel: TPanel\n"
+                                                          "    Width = 40\n"
+                                                          "    object sp: TImage32\n"
+                                                          "      Left = 8\n"
+                                                          "      Bitmap.DrawMode = dmBlend\n"
+                                                          "      Bitmap.Data = sprite 'art/fmT/sp.png'\n"
+                                                          "    end\n"
+                                                          "  end\n"
+                                                          "  object label: TLabel\n"
+                                                          "    Caption = 'x'\n"
+                                                          "  end\n"
+                                                          "  object bm: TImage\n"
+                                                          "    Picture.Data = bitmap 'art/fmT/bm.png'\n"
+                                                          "  end\n"
+                                                          "end\n"));
+    const FormcRun r = formc({"compile", path("res/forms/TfmT.form"), path("TFMT@2x"), "--base", path("res"),
+                              "--scale", "2", "--depfile", path("TFMT@2x.d")});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const Node root = stream::read(fileBytes(path("TFMT@2x")), QStringLiteral("TFMT@2x"));
+    EXPECT_EQ(formtext::print(root,
+                              [](const QString&, const QString&, const QString& property,
+                                 const QByteArray& data) -> std::optional<formtext::PictureRef> {
+                                  const QImage image =
+                                      decodePicture(*formtext::pictureKindOf(property, data), data);
+                                  return formtext::PictureRef{
+                                      *formtext::pictureKindOf(property, data),
+                                      QStringLiteral("%1x%2").arg(image.width()).arg(image.height())};
+                              }),
+              QStringLiteral("object fmT: TfmT\n"
+                             "  object panel: TPanel\n"
+                             "    object sp: TImage32\n"
+                             "      Left = 8\n"
+                             "      Bitmap.Data = sprite '6x4'\n"
+                             "    end\n"
+                             "  end\n"
+                             "  object bm: TImage\n"
+                             "    Picture.Data = bitmap '10x6'\n"
+                             "  end\n"
+                             "end\n"));
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(path("TFMT@2x.d"))).contains(path("res/art/fmT/sp@2x.png")));
+    const QByteArray bytes = fileBytes(path("TFMT@2x"));
+    const Node placed = stream::readInPlace(bytes, QStringLiteral("TFMT@2x"));
+    const auto& sprite = placed.children[0].children[0].properties.back().value.bytes;
+    EXPECT_EQ((sprite.constData() + 8 - bytes.constData()) % 4, 0) << "pixels off a 4-byte boundary";
+
+    const FormcRun missing = formc(
+        {"compile", path("res/forms/TfmT.form"), path("TFMT@3x"), "--base", path("res"), "--scale", "3"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.errors.contains(QLatin1String("sp@3x.png"))) << missing.errors.toStdString();
+    EXPECT_EQ(
+        formc({"compile", path("res/forms/TfmT.form"), path("X"), "--base", path("res"), "--scale", "4"})
+            .exitCode,
+        1);
+}
+
 // The form class header: a handler named by two events is declared once, and
 // pictures are not read; what could not compile is refused with its reason.
 TEST_F(Converter, WritesTheFormClassHeaderOrSaysWhyNot) {

@@ -119,6 +119,21 @@ TEST(DesktopIcons, NoneIsAnEnlargementOfAnother) {
     }
 }
 
+// At 32 pixels the desktop shows the program's own icon, the window's, drawn for that size: its edges
+// hard, every pixel clear or solid (half-covered pixels smear the outline into the panel there).
+TEST(DesktopIcons, The32PixelOneIsTheProgramsIconWithHardEdges) {
+    const QImage program = QImage(QStringLiteral(KRSHLN_SOURCE_DIR "/resources/art/icons/MAINICON.png"))
+                               .convertToFormat(QImage::Format_ARGB32);
+    const QImage desktop = icon(32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb a = program.pixel(x, y), b = desktop.pixel(x, y);
+            ASSERT_TRUE(qAlpha(b) == 0 || qAlpha(b) == 255)
+                << "alpha " << qAlpha(b) << " at " << x << "," << y;
+            ASSERT_TRUE(a == b || (qAlpha(a) == 0 && qAlpha(b) == 0)) << x << "," << y;
+        }
+}
+
 // Rendered at 256 pixels the scalable icon is the 256-pixel one but for the rasterisers' rounding.
 TEST(DesktopIcons, TheScalableIconIsTheSameDrawing) {
     const Difference d = compare(rendered(kIcons + "/scalable/apps/krshln.svg", 256), icon(256));

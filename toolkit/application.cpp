@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -112,6 +113,9 @@ struct Application::Impl {
     bool releaseQueued = false;
     std::vector<ShownMessage> messages;
     std::map<int, std::function<void()>> minimizeHandlers, deactivateHandlers;
+    std::map<int, std::function<void()>> ratioHandlers;
+    std::optional<double> pictureRatio; // unset: not asked for yet
+    std::vector<Form*> forms;
     int nextSubscription = 0;
     int modalDepth = 0;
     std::vector<QEventLoop*> loops;
@@ -260,6 +264,7 @@ void Application::setMainForm(Form* form) {
 }
 
 void Application::forgetForm(Form* form) {
+    std::erase(impl_->forms, form);
     if (impl_->mainForm == form)
         impl_->mainForm = nullptr;
 }
@@ -397,6 +402,38 @@ Application::Subscription Application::onMinimize(std::function<void()> handler)
     return subscribe(impl_->minimizeHandlers, impl_->nextSubscription, std::move(handler));
 }
 
+double Application::pictureRatio() {
+    if (!impl_->pictureRatio) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        impl_->pictureRatio = screen ? std::max(1.0, screen->devicePixelRatio()) : 1.0;
+    }
+    return *impl_->pictureRatio;
+}
+
+void Application::setPictureRatio(double ratio) {
+    ratio = std::max(1.0, ratio);
+    if (impl_->pictureRatio && *impl_->pictureRatio == ratio)
+        return;
+    impl_->pictureRatio = ratio;
+    const std::vector<Form*> forms = impl_->forms; // a handler may make or release one
+    for (Form* form : forms)
+        if (std::find(impl_->forms.begin(), impl_->forms.end(), form) != impl_->forms.end())
+            guard([form, ratio] { form->showPicturesFor(ratio); });
+    notifyAll(impl_->ratioHandlers);
+}
+
+Application::Subscription Application::onPictureRatio(std::function<void()> handler) {
+    return subscribe(impl_->ratioHandlers, impl_->nextSubscription, std::move(handler));
+}
+
+const std::vector<Form*>& Application::forms() const {
+    return impl_->forms;
+}
+
+void Application::formMade(Form* form) {
+    impl_->forms.push_back(form);
+}
+
 void Application::notifyMinimized() {
     notifyAll(impl_->minimizeHandlers);
 }
@@ -492,6 +529,7 @@ void Application::reset() {
     impl_->messages.clear();
     impl_->modalDepth = 0;
     impl_->headless.reset();
+    impl_->pictureRatio.reset();
     impl_->modalAnswerer = nullptr;
     impl_->messageAnswerer = nullptr;
     if (impl_->focusLost)

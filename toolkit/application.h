@@ -109,6 +109,19 @@ public:
     [[nodiscard]] Subscription onDeactivate(std::function<void()> handler);
     void notifyDeactivated();
 
+    // The device pixel ratio the forms' pictures are shown for: that of the
+    // main window's screen (of the primary screen before there is one), 1
+    // until a screen asks for more.
+    double pictureRatio();
+    // Shows every form's pictures drawn for `ratio` (Form::showPicturesFor),
+    // then runs the subscribers of onPictureRatio. Nothing when it is the
+    // ratio already shown.
+    void setPictureRatio(double ratio);
+    [[nodiscard]] Subscription onPictureRatio(std::function<void()> handler);
+    // Every form alive, in the order they were made.
+    const std::vector<Form*>& forms() const;
+    void formMade(Form* form);
+
     // Modal windows nest; the main window is blocked while any is up.
     int modalDepth() const;
     // Runs the event loop (timers keep ticking) until done() holds or the

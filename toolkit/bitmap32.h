@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 namespace tk {
 
@@ -51,6 +52,27 @@ public:
     // with alpha forced to 255 for opaque drawing. Cached until the next change.
     const QImage& paintImage() const;
 
+    // The same picture drawn for a screen of `ratio` device pixels to the
+    // bitmap's pixel (its detail): round(width × ratio) × round(height ×
+    // ratio) pixels, shown in place of the bitmap's own where the screen has
+    // that ratio; positions and sizes stay in the bitmap's pixels. A copy of
+    // the bitmap shows the detail its original is given, later too, until the
+    // copy's pixels are changed; drawing into the bitmap draws into its detail
+    // as well (a source without a detail of that ratio enlarged to it). A new
+    // size or picture has no detail. Throws std::invalid_argument for an image
+    // of another size or a ratio outside 1 … 4.
+    void setDetail(const QImage& image, double ratio);
+    void clearDetail(); // back to the bitmap's own pixels everywhere
+    // A detail of `ratio` of this bitmap's own, its pixels enlarged (nearest
+    // pixel), for drawing into; none at a ratio of 1. Kept when it has one of
+    // that ratio already.
+    void setDetailRatio(double ratio);
+    // The detail for `ratio` premultiplied as paintImage() is (its device
+    // pixel ratio set), or null when there is none for that ratio.
+    const QImage& paintDetail(double ratio) const;
+    double detailRatio() const;   // 0 without a detail
+    const QImage& detail() const; // ARGB32, not premultiplied; null without one
+
     // A stamp that changes with every change of pixels, size, mode or master
     // alpha. No two bitmaps share one, so a stamp seen before means this very
     // bitmap is as it was then.
@@ -60,7 +82,18 @@ public:
     void setOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
 
 private:
+    // The detail, shared by a bitmap and its unchanged copies.
+    struct Detail {
+        QImage image; // ARGB32
+        double ratio = 0;
+        mutable QImage paint;
+        mutable bool paintValid = false;
+        mutable DrawMode paintMode = DrawMode::Opaque;
+    };
     void changed(); // the painting copy must be made again
+    // Before the pixels change: a detail of this bitmap's own, or none.
+    Detail* ownDetail();
+    void freshDetail(); // a new picture: an empty detail its copies share
     void notify();
     // Pixels as the painting copy holds them, by this bitmap's draw mode.
     void toPaintPixels(const QRgb* from, QRgb* to, int n) const;
@@ -70,6 +103,7 @@ private:
     int masterAlpha_ = 255;
     mutable QImage paintCache_;
     mutable bool paintCacheValid_ = false;
+    std::shared_ptr<Detail> detail_;
     std::function<void()> onChange_;
     quint64 revision_;
 };

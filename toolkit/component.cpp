@@ -13,6 +13,10 @@ void Component::setProperty(const QString& path, const stream::Value&) {
     unknownProperty(path);
 }
 
+void Component::setScaledPicture(const QString& path, const stream::Value&, double) {
+    unknownProperty(path);
+}
+
 void Component::insertChild(Component* child) {
     throw PropertyError(
         QStringLiteral("%1 cannot hold the child %2").arg(name_, child->name()).toStdString());

@@ -54,6 +54,15 @@ public:
     // Runs once, after the whole stream of the form has been read.
     virtual void loaded() {}
 
+    // A picture property's value drawn for a screen of `ratio` device pixels
+    // to the form's pixel (read from the form's stream of that scale, and
+    // already scaled to the ratio when it is fractional): shown in place of
+    // the property's own picture on such a screen. Throws PropertyError for a
+    // property that holds no picture or a picture that does not fit.
+    virtual void setScaledPicture(const QString& path, const stream::Value& value, double ratio);
+    // Back to the pictures of the form's own stream everywhere.
+    virtual void clearScaledPictures() {}
+
 protected:
     void setParentComponent(Component* parent) { parent_ = parent; }
 

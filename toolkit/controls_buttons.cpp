@@ -81,8 +81,10 @@ private:
 
 namespace {
 
-QPixmap drawMark(BitBtn::Kind kind, bool enabled) {
-    QPixmap pm(kGlyphSize, kGlyphSize);
+// Drawn for a screen of `scale` device pixels to the pixel.
+QPixmap drawMark(BitBtn::Kind kind, bool enabled, int scale) {
+    QPixmap pm(kGlyphSize * scale, kGlyphSize * scale);
+    pm.setDevicePixelRatio(scale);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,7 +104,7 @@ QPixmap drawMark(BitBtn::Kind kind, bool enabled) {
 }
 
 // One glyph of a row, with the key colour made transparent.
-QPixmap glyphAt(const QImage& glyphs, int index, int count) {
+QPixmap glyphAt(const QImage& glyphs, int index, int count, int scale = 1) {
     const int w = glyphs.width() / count;
     QImage one = glyphs.copy(index * w, 0, w, glyphs.height()).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = glyphs.pixel(0, glyphs.height() - 1) | 0xff000000u;
@@ -112,7 +114,9 @@ QPixmap glyphAt(const QImage& glyphs, int index, int count) {
             if ((line[x] | 0xff000000u) == key)
                 line[x] = 0;
     }
-    return QPixmap::fromImage(one);
+    QPixmap pm = QPixmap::fromImage(one);
+    pm.setDevicePixelRatio(scale);
+    return pm;
 }
 
 class RadioWidget : public QRadioButton {
@@ -242,8 +246,11 @@ BitBtn::BitBtn() {
 }
 
 QIcon BitBtn::markIcon(Kind kind) {
-    QIcon icon(drawMark(kind, true));
-    icon.addPixmap(drawMark(kind, false), QIcon::Disabled);
+    QIcon icon;
+    for (int scale : {1, 2, 3}) {
+        icon.addPixmap(drawMark(kind, true, scale), QIcon::Normal);
+        icon.addPixmap(drawMark(kind, false, scale), QIcon::Disabled);
+    }
     return icon;
 }
 
@@ -288,11 +295,40 @@ void BitBtn::updateIcon() {
         icon.addPixmap(glyphAt(glyphs_, 0, numGlyphs_), QIcon::Normal);
         if (numGlyphs_ >= 2)
             icon.addPixmap(glyphAt(glyphs_, 1, numGlyphs_), QIcon::Disabled);
+        if (const int scale = scaledGlyphs_.isNull() ? 0 : scaledGlyphs_.height() / glyphs_.height();
+            scale > 1) {
+            icon.addPixmap(glyphAt(scaledGlyphs_, 0, numGlyphs_, scale), QIcon::Normal);
+            if (numGlyphs_ >= 2)
+                icon.addPixmap(glyphAt(scaledGlyphs_, 1, numGlyphs_, scale), QIcon::Disabled);
+        }
     } else if (kind_ != Kind::Custom) {
-        icon.addPixmap(drawMark(kind_, true), QIcon::Normal);
-        icon.addPixmap(drawMark(kind_, false), QIcon::Disabled);
+        // The marks are drawn, so they are drawn for every scale.
+        for (int scale : {1, 2, 3}) {
+            icon.addPixmap(drawMark(kind_, true, scale), QIcon::Normal);
+            icon.addPixmap(drawMark(kind_, false, scale), QIcon::Disabled);
+        }
     }
     pushButton()->setIcon(icon);
+}
+
+void BitBtn::setScaledPicture(const QString& path, const stream::Value& value, double) {
+    if (path != QLatin1String("Glyph.Data"))
+        unknownProperty(path);
+    if (value.type != stream::ValueType::Binary)
+        wrongType(path);
+    const QImage glyphs = pictures::readGlyph(value.bytes);
+    const int scale = glyphs_.isNull() ? 0 : glyphs.height() / glyphs_.height();
+    if (scale < 2 || glyphs.size() != glyphs_.size() * scale)
+        throw PropertyError("the glyphs are not drawn for a whole scale");
+    scaledGlyphs_ = glyphs;
+    updateIcon();
+}
+
+void BitBtn::clearScaledPictures() {
+    if (scaledGlyphs_.isNull())
+        return;
+    scaledGlyphs_ = QImage();
+    updateIcon();
 }
 
 void BitBtn::setProperty(const QString& path, const stream::Value& value) {

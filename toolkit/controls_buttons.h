@@ -80,11 +80,17 @@ public:
     QIcon icon() const;
 
     void setProperty(const QString& path, const stream::Value& value) override;
+    // The glyphs drawn for a whole scale; the icon offers them beside the
+    // form's own, and Qt picks the one for the screen (scaling the next
+    // larger down at a fractional ratio).
+    void setScaledPicture(const QString& path, const stream::Value& value, double ratio) override;
+    void clearScaledPictures() override;
 
 private:
     void updateIcon();
     Kind kind_ = Kind::Custom;
     QImage glyphs_;
+    QImage scaledGlyphs_;
     int numGlyphs_ = 1;
 };
 

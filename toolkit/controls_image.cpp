@@ -2,6 +2,7 @@
 #include "toolkit/controls_image.h"
 
 #include "toolkit/controls_common.h"
+#include "toolkit/imageview.h"
 #include "toolkit/pictures.h"
 
 #include <QMouseEvent>
@@ -52,7 +53,54 @@ void Image::setPicture(const QImage& bitmap) {
 void Image::setPictureOf(const QString& className, const QImage& image) {
     picture_ = image; // shared until either side is written
     class_ = className;
+    detail_ = std::make_shared<Detail>();
     pictureChanged();
+}
+
+void Image::setPictureFrom(const Image& other) {
+    picture_ = other.picture_;
+    class_ = other.class_;
+    detail_ = other.detail_;
+    pictureChanged();
+}
+
+void Image::setScaledPicture(const QString& path, const stream::Value& value, double ratio) {
+    if (path != QLatin1String("Picture.Data"))
+        unknownProperty(path);
+    if (value.type != stream::ValueType::Binary)
+        wrongType(path);
+    const pictures::Picture picture = pictures::readPicture(value.bytes);
+    if (picture.className != class_)
+        throw PropertyError("the picture for another scale is of another class");
+    const int scale = picture_.isNull() ? 0 : picture.image.width() / picture_.width();
+    if (scale < 2 || picture.image.size() != picture_.size() * scale || ratio > scale || ratio < 1)
+        throw PropertyError("the picture is not drawn for that scale");
+    // In place: the images showing this picture show it too. Made ready when first painted,
+    // as the form's own: the pictures of hidden forms never are.
+    detail_->picture = picture.image;
+    detail_->ratio = ratio;
+    detail_->shown = QImage();
+    widget()->update();
+}
+
+void Image::clearScaledPictures() {
+    detail_->picture = QImage();
+    detail_->shown = QImage();
+    detail_->ratio = 0;
+    widget()->update();
+}
+
+const QImage& Image::shownDetail() const {
+    Detail& d = *detail_;
+    if (d.shown.isNull() && !d.picture.isNull()) {
+        // Keyed out before any scaling down, so that no blend of the key colour is left at the edges.
+        const QImage keyed =
+            transparent_ && class_ == QLatin1String("TBitmap") ? keyedOut(d.picture) : d.picture;
+        d.shown = pictures::atRatio(keyed, picture_.size(), d.ratio)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        d.shown.setDevicePixelRatio(d.ratio);
+    }
+    return d.shown;
 }
 
 void Image::setTransparent(bool on) {
@@ -92,7 +140,9 @@ void Image::paint(QWidget* widget) const {
     if (image.isNull())
         return;
     QPainter p(widget);
-    p.drawImage(0, 0, image);
+    // Drawn for the screen's pixels where there is such a picture.
+    const bool detailed = !detail_->picture.isNull() && detail_->ratio == devicePixelRatioOf(p);
+    p.drawImage(0, 0, detailed ? shownDetail() : image);
 }
 
 QImage Image::render() const {

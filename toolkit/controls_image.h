@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace tk {
 
 class Image : public Control {
@@ -15,6 +17,9 @@ public:
 
     // Stores a copy of `bitmap` as the picture ("Picture.Bitmap").
     void setPicture(const QImage& bitmap);
+    // Shows what `other` shows: its picture, and the pictures it is given for
+    // other screens, now and later.
+    void setPictureFrom(const Image& other);
     const QImage& picture() const { return picture_; }
     // "TBitmap" or "TIcon"; empty without a picture.
     const QString& pictureClass() const { return class_; }
@@ -34,9 +39,19 @@ public:
     Handler onClick;
 
     void setProperty(const QString& path, const stream::Value& value) override;
+    void setScaledPicture(const QString& path, const stream::Value& value, double ratio) override;
+    void clearScaledPictures() override;
     void loaded() override;
 
 private:
+    // The picture for a screen of another device pixel ratio, shared with the
+    // images showing this one's picture.
+    struct Detail {
+        QImage picture;       // as read, drawn for a whole scale
+        double ratio = 0;     // the screen's
+        mutable QImage shown; // made when first painted: premultiplied, keyed, at the ratio
+    };
+    const QImage& shownDetail() const;
     void setPictureOf(const QString& className, const QImage& image);
     void pictureChanged();
     // The picture as drawn: ARGB32 premultiplied, key colour removed.
@@ -44,6 +59,7 @@ private:
 
     QImage picture_;
     QString class_;
+    std::shared_ptr<Detail> detail_ = std::make_shared<Detail>();
     mutable QImage shown_;
     mutable bool shownValid_ = false;
     bool transparent_ = false;

@@ -14,6 +14,9 @@
 #include <QResource>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 
 namespace tk {
@@ -47,6 +50,20 @@ protected:
             Application::instance().mainForm() == form)
             Application::instance().notifyMinimized();
     }
+    bool event(QEvent* event) override {
+        // The main window moved to a screen of another scale (or its scale
+        // changed, Qt 6.6 on): every form's pictures follow it.
+        const bool rescaled = event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                              || event->type() == QEvent::DevicePixelRatioChange
+#endif
+            ;
+        const bool done = QWidget::event(event);
+        if (rescaled && form && Application::instance().mainForm() == form)
+            Application::instance().guard(
+                [this] { Application::instance().setPictureRatio(devicePixelRatioF()); });
+        return done;
+    }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         const int menu = menuHeight();
@@ -75,6 +92,8 @@ struct Form::Impl {
     QString menuName, activeControl;
     MainMenu* menu = nullptr;
     int clientWidth = 0, clientHeight = 0;
+    QString resource;
+    double pictureRatio = 1;
 };
 
 Form::Form() : Control(new FormWidget), impl_(std::make_unique<Impl>()) {
@@ -88,6 +107,7 @@ Form::Form() : Control(new FormWidget), impl_(std::make_unique<Impl>()) {
     // A form is hidden until shown, whatever a control's default.
     Control::setVisible(false);
     applyWindowFlags();
+    Application::instance().formMade(this);
 }
 
 Form::~Form() {
@@ -123,13 +143,85 @@ void Form::createFrom(const QByteArray& data, const QString& resource) {
     load(stream::read(data, resource), resource);
 }
 
+namespace {
+
+// The stream of a form's pictures for a whole scale, or an empty tree when the program has none.
+stream::Node scaledStream(const QString& resource, int scale) {
+    const QString name = resource + QStringLiteral("@%1x").arg(scale);
+    const QResource file(QStringLiteral(":/forms/") + name);
+    if (!file.isValid())
+        return {};
+    if (file.compressionAlgorithm() != QResource::NoCompression)
+        return stream::readShared(file.uncompressedData(), name);
+    // As the form's own: drawn where they lie, read only where drawn.
+    const auto* bytes = reinterpret_cast<const char*>(file.data());
+    stream::Node root = stream::readInPlace(QByteArray::fromRawData(bytes, file.size()), name);
+    releaseFilePages(bytes, file.size());
+    return root;
+}
+
+} // namespace
+
+void Form::showPicturesFor(double ratio) {
+    ratio = std::max(1.0, ratio);
+    // A whole scale at or above the ratio: 1.25 … 2 take the pictures drawn for 2, above that those for 3.
+    const int scale = ratio <= 1.0 ? 1 : std::min(3, int(std::ceil(ratio - 1e-9)));
+    const stream::Node scaled =
+        scale > 1 && !impl_->resource.isEmpty() ? scaledStream(impl_->resource, scale) : stream::Node();
+    if (scaled.className.isEmpty()) {
+        for (const auto& c : impl_->components)
+            c->clearScaledPictures();
+        impl_->pictureRatio = 1;
+        return;
+    }
+    showScaledPictures(scaled, std::min(ratio, 3.0));
+}
+
+void Form::showScaledPictures(const stream::Node& scaled, double ratio) {
+    const QString resource = impl_->resource + QStringLiteral("@%1x").arg(int(std::ceil(ratio - 1e-9)));
+    if (scaled.className.compare(impl_->resource, Qt::CaseInsensitive) != 0 && !impl_->resource.isEmpty())
+        throw stream::StreamError(
+            (resource + QStringLiteral(": class %1 does not match the form").arg(scaled.className))
+                .toStdString());
+    const std::function<void(const stream::Node&, const QString&)> apply = [&](const stream::Node& node,
+                                                                               const QString& path) {
+        Component* component = node.name == name() && &node == &scaled ? this : find(node.name);
+        if (!component)
+            throw stream::StreamError(
+                (resource + QStringLiteral(": component %1: not in the form").arg(path)).toStdString());
+        for (const stream::Property& p : node.properties) {
+            if (p.value.isInteger())
+                continue; // the form's own, there to align the pictures' pixels
+            try {
+                component->setScaledPicture(p.name, p.value, ratio);
+            } catch (const std::exception& e) {
+                throw stream::StreamError((resource + QStringLiteral(": component %1, property %2: %3")
+                                                          .arg(path, p.name, QString::fromUtf8(e.what())))
+                                              .toStdString());
+            }
+        }
+        for (const stream::Node& child : node.children)
+            apply(child, path + QLatin1Char('.') + child.name);
+    };
+    apply(scaled, scaled.name);
+    impl_->pictureRatio = ratio;
+}
+
+double Form::pictureRatio() const {
+    return impl_->pictureRatio;
+}
+
 void Form::load(stream::Node root, const QString& resource) {
     impl_->loading = true;
+    impl_->resource = resource;
     try {
         loadForm(*this, root, resource);
         // The tree goes before OnCreate, which may make more forms: only
         // the pictures made from it are kept.
         root = stream::Node();
+        // Drawn for the screen it will be shown on, when that is not of 1×.
+        if (const double ratio = Application::instance().pictureRatio(); ratio != 1.0)
+            showPicturesFor(ratio);
         if (!impl_->menuName.isEmpty()) {
             auto* m = dynamic_cast<MainMenu*>(find(impl_->menuName));
             if (!m)

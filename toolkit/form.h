@@ -40,6 +40,19 @@ public:
     // The same from stream bytes already in memory (tests, tools).
     void createFrom(const QByteArray& stream, const QString& resource);
 
+    // Shows the form's pictures drawn for a screen of `ratio` device pixels
+    // to the form's pixel: those of the stream ":/forms/<resource>@2x" for a
+    // ratio up to 2, "@3x" above, scaled down once to a fractional ratio;
+    // the form's own at 1, or when there is no such stream. Such a stream
+    // holds the components with pictures, nested as in the form's, each with
+    // only its pictures (formstream.h). Throws stream::StreamError naming the
+    // resource, the component and the property.
+    void showPicturesFor(double ratio);
+    // The same from a stream tree in memory, drawn for `ratio` or the next
+    // whole scale above it.
+    void showScaledPictures(const stream::Node& scaled, double ratio);
+    double pictureRatio() const; // 1 until other pictures are shown
+
     // Handlers the stream may name (OnClick = btOKClick).
     void addHandler(const QString& name, Handler handler);
     template <class F> void addHandler(const QString& name, void (F::*method)(Component*)) {

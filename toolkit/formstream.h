@@ -2,6 +2,19 @@
 #pragma once
 // The binary form stream ("TPF0") as a plain tree, with its reader and writer.
 // Building live components from a tree is the loader's job (loader.h).
+//
+// The pictures for screens of more device pixels than a form's own travel in
+// streams of their own, one per scale, beside the form's: resource "<RES>@2x"
+// and "<RES>@3x" next to "<RES>". Each is a plain stream of this format: the
+// form's root (same class and name, no properties of its own), and nested as
+// in the form only the components that hold pictures, each with only its
+// picture properties ("Bitmap.Data", "Picture.Data", "Glyph.Data") of the same
+// kinds, every picture drawn at 2 or 3 times the size of the form's, and the
+// integer properties the form gives it, which a reader skips: widened as in
+// the form's own stream, they put each sprite's pixels on a 4-byte boundary. The form's
+// own stream is not changed by a byte: a reader of it never meets them. A
+// program reads one only when a window is shown at that scale
+// (Form::showPicturesFor); without it the form's pictures are shown enlarged.
 
 #include <QByteArray>
 #include <QByteArrayView>

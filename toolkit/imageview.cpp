@@ -80,6 +80,7 @@ KRSHLN_WIDEST_VECTORS void copyRowOpaque(QRgb* __restrict to, const QRgb* __rest
 // the painter fills a plain 32-bit image at whole-pixel offsets (a window's
 // image, or one made to render into), the pixels go straight there instead,
 // within the region being painted. False when the painter is of another kind.
+// At a device pixel ratio other than 1 the pixels are the bitmap's detail for it.
 bool copyOpaque(QPainter& painter, const Bitmap32& bitmap) {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
@@ -92,17 +93,22 @@ bool copyOpaque(QPainter& painter, const Bitmap32& bitmap) {
     // Writing into a shared image would detach it from the painter's buffer.
     if ((target->format() != QImage::Format_RGB32 &&
          target->format() != QImage::Format_ARGB32_Premultiplied) ||
-        target->devicePixelRatio() != 1.0 || !target->isDetached())
+        !target->isDetached())
         return false;
+    const double ratio = target->devicePixelRatio();
+    if (ratio != 1.0 && bitmap.detailRatio() != ratio)
+        return false;
+    const QImage& image = ratio == 1.0 ? bitmap.image() : bitmap.detail();
+    // Whole device pixels, the logical ones scaled by the ratio and nothing else.
     const QTransform t = painter.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()))
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio ||
+        t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()))
         return false;
     const QPoint at(int(t.dx()), int(t.dy()));
-    QRegion region = QRegion(QRect(at, bitmap.image().size())) & QRegion(target->rect());
+    QRegion region = QRegion(QRect(at, image.size())) & QRegion(target->rect());
     // The region Qt is repainting (device pixels); outside it lie other widgets.
     if (const QRegion system = engine->systemClip(); !system.isEmpty())
         region &= system;
-    const QImage& image = bitmap.image();
     uchar* bits = target->bits();
     const qsizetype stride = target->bytesPerLine();
     for (const QRect& r : region) {
@@ -117,6 +123,13 @@ bool copyOpaque(QPainter& painter, const Bitmap32& bitmap) {
 }
 
 } // namespace
+
+double devicePixelRatioOf(QPainter& painter) {
+    // The device really painted: a widget's painter may be sent to another image (QWidget::render).
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice()->devicePixelRatio();
+    return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+}
 
 QRect FloatRect::rounded() const {
     const int l = int(std::lround(left)), t = int(std::lround(top));
@@ -152,12 +165,17 @@ int BitmapLayer::index() const {
     return view_->indexOf(this);
 }
 
-const QImage& BitmapLayer::scaledImage(QSize size) const {
-    const QImage& image = bitmap_.paintImage();
-    if (image.size() == size)
+const QImage& BitmapLayer::scaledImage(QSize size, double ratio) const {
+    const QImage* detail = ratio != 1 ? &bitmap_.paintDetail(ratio) : nullptr;
+    if (!detail || detail->isNull())
+        ratio = 1;
+    const QImage& image = ratio == 1 ? bitmap_.paintImage() : *detail;
+    const QSize pixels(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    if (image.size() == pixels)
         return image;
-    if (scaled_.size() != size || scaledKey_ != image.cacheKey()) {
-        scaled_ = scaleNearest(image, size);
+    if (scaled_.size() != pixels || scaledKey_ != image.cacheKey()) {
+        scaled_ = scaleNearest(image, pixels);
+        scaled_.setDevicePixelRatio(ratio);
         scaledKey_ = image.cacheKey();
     }
     return scaled_;
@@ -228,23 +246,30 @@ void ImageView::paint(QPainter& painter) const {
                          bitmap_.width() >= width() && bitmap_.height() >= height();
     if (!covered)
         painter.fillRect(QRect(0, 0, width(), height()), background());
-    if (!bitmap_.empty() && (bitmap_.drawMode() != DrawMode::Opaque || !copyOpaque(painter, bitmap_)))
-        paintBitmap(painter, bitmap_.paintImage(), bitmap_, QPoint(0, 0));
+    // Pictures drawn for the device's pixels where there are some; positions stay the view's.
+    const double ratio = devicePixelRatioOf(painter);
+    if (!bitmap_.empty() && (bitmap_.drawMode() != DrawMode::Opaque || !copyOpaque(painter, bitmap_))) {
+        const QImage* detail = ratio != 1.0 ? &bitmap_.paintDetail(ratio) : nullptr;
+        paintBitmap(painter, detail && !detail->isNull() ? *detail : bitmap_.paintImage(), bitmap_,
+                    QPoint(0, 0));
+    }
     for (const auto& layer : layers_) {
         if (!layer->visible() || layer->bitmap().empty())
             continue;
         const QRect target = layer->location().rounded();
         if (target.width() <= 0 || target.height() <= 0)
             continue;
-        paintBitmap(painter, layer->scaledImage(target.size()), layer->bitmap(), target.topLeft());
+        paintBitmap(painter, layer->scaledImage(target.size(), ratio), layer->bitmap(), target.topLeft());
     }
     painter.setOpacity(1.0);
 }
 
-QImage ImageView::render() const {
-    QImage out(std::max(width(), 0), std::max(height(), 0), QImage::Format_RGB32);
+QImage ImageView::render(double ratio) const {
+    QImage out(int(std::lround(std::max(width(), 0) * ratio)),
+               int(std::lround(std::max(height(), 0) * ratio)), QImage::Format_RGB32);
     if (out.isNull())
         return out;
+    out.setDevicePixelRatio(ratio);
     QPainter painter(&out);
     paint(painter);
     return out;
@@ -272,6 +297,19 @@ void ImageView::setProperty(const QString& path, const stream::Value& value) {
         onClick = handlerFor(value);
     } else {
         Control::setProperty(path, value);
+    }
+}
+
+void ImageView::setScaledPicture(const QString& path, const stream::Value& value, double ratio) {
+    if (path != QLatin1String("Bitmap.Data"))
+        unknownProperty(path);
+    if (value.type != stream::ValueType::Binary)
+        wrongType(path);
+    try {
+        bitmap_.setDetail(pictures::atRatio(pictures::readSprite(value.bytes), bitmap_.image().size(), ratio),
+                          ratio);
+    } catch (const std::invalid_argument& e) {
+        throw PropertyError(e.what());
     }
 }
 

@@ -20,6 +20,9 @@ namespace tk {
 
 class ImageView;
 
+// The device pixel ratio of what `painter` paints into.
+double devicePixelRatioOf(QPainter& painter);
+
 // A rectangle of floats in view pixels.
 struct FloatRect {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -63,8 +66,10 @@ public:
     ImageView& view() const { return *view_; }
 
     // The bitmap as painted into `size` pixels, nearest pixel; cached while
-    // neither the bitmap nor the size changes.
-    const QImage& scaledImage(QSize size) const;
+    // neither the bitmap nor the size changes. With a `ratio` the bitmap has
+    // a detail for, its detail into `size` × ratio device pixels (the image's
+    // device pixel ratio set); otherwise the bitmap's own pixels.
+    const QImage& scaledImage(QSize size, double ratio = 1) const;
 
 private:
     friend class ImageView;
@@ -108,13 +113,16 @@ public:
     void changed();
 
     // Background, bitmap and visible layers as the view paints them, without
-    // child controls, in the control's size.
-    QImage render() const;
+    // child controls, in the control's size times `ratio` device pixels (the
+    // pictures' details where they have them for that ratio).
+    QImage render(double ratio = 1) const;
     void paint(QPainter& painter) const;
 
     Handler onClick;
 
     void setProperty(const QString& path, const stream::Value& value) override;
+    void setScaledPicture(const QString& path, const stream::Value& value, double ratio) override;
+    void clearScaledPictures() override { bitmap_.clearDetail(); }
 
 protected:
     void applyColor(QColor color) override;

@@ -201,4 +201,42 @@ QImage readGlyph(QByteArrayView data) {
     return readBmp(data, 0, "glyph");
 }
 
+QImage atRatio(const QImage& picture, QSize size, double ratio) {
+    const int scale = size.isEmpty() ? 0 : picture.width() / size.width();
+    if (size.isEmpty() || scale < 2 || picture.size() != size * scale || ratio > scale || ratio < 1)
+        throw std::invalid_argument("the picture is not drawn for that scale");
+    const QSize pixels(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    if (pixels == picture.size())
+        return picture;
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32)
+            .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The colours and the alpha apart: a sprite's transparent pixels carry the colour it is
+    // copied over with (the empty cell's grey), which its edges then blend with, as they do in
+    // the drawing; and its alpha says how much of the edge pixel the drawing covers.
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage colours(argb.size(), QImage::Format_RGB32);
+    QImage alpha(argb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        auto* c = reinterpret_cast<QRgb*>(colours.scanLine(y));
+        uchar* a = alpha.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            c[x] = s[x] | 0xff000000u;
+            a[x] = uchar(qAlpha(s[x]));
+        }
+    }
+    const QImage c = colours.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage a = alpha.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(pixels, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(c.constScanLine(y));
+        const uchar* from = a.constScanLine(y);
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            d[x] = (s[x] & 0x00ffffffu) | (quint32(from[x]) << 24);
+    }
+    return out;
+}
+
 } // namespace tk::pictures

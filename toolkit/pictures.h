@@ -30,4 +30,11 @@ Picture readPicture(QByteArrayView data);
 // "Glyph.Data": int32 size, then a BMP file. Format_RGB32.
 QImage readGlyph(QByteArrayView data);
 
+// A picture drawn for a whole scale (2 or 3 device pixels to the pixel of a
+// picture of `size`) made ready for a screen of `ratio`: as it is when the
+// ratio is that scale, scaled down smoothly to round(size × ratio) once when
+// the ratio is fractional. Throws std::invalid_argument when the picture is
+// not `size` times a whole scale of at least the ratio.
+QImage atRatio(const QImage& picture, QSize size, double ratio);
+
 } // namespace tk::pictures

@@ -40,8 +40,9 @@ QPen inkPen(double width, QColor c = kInk);
 void blob(QPainter& p, const QPainterPath& path, QColor fill, double outline = 2.0, QColor ink = kInk);
 // A tube of width `w` along `path`, outlined.
 void tube(QPainter& p, const QPainterPath& path, double w, QColor fill, double outline = 2.0);
-// Starts a painter with anti-aliasing, as every drawing here does before `hardenAlpha`.
-void beginSmooth(QPainter& p, QImage& img);
+// Starts a painter with anti-aliasing, as every drawing here does before `hardenAlpha`, in the
+// picture's own units: `scale` device pixels to the unit (1, 2 or 3 for the screens' scales).
+void beginSmooth(QPainter& p, QImage& img, int scale = 1);
 // Nearest-pixel resize, the way the game's layers show a picture in a rectangle of another size.
 QImage squeeze(const QImage& img, int w, int h);
 
@@ -81,24 +82,29 @@ void drawHero(QPainter& p, const Pose& pose);
 // 92×133 rectangle shows him in his true proportions.
 // `behind` and `front` draw props (in layer space) under and over him.
 using Prop = std::function<void(QPainter&)>;
-QImage heroFrame(int w, int h, const Pose& pose, const Prop& behind = {}, const Prop& front = {});
+// `scale` device pixels to the unit: the picture is w·scale × h·scale pixels, the same drawing.
+QImage heroFrame(int w, int h, int scale, const Pose& pose, const Prop& behind = {}, const Prop& front = {});
 
-// --- the pictures ---
-std::vector<Picture> heroPictures();   // poses.cpp
-std::vector<Picture> itemPictures();   // items.cpp
-std::vector<Picture> effectPictures(); // effects.cpp
-std::vector<Picture> dialogPictures(); // dialogs.cpp
-std::vector<Picture> glyphPictures();  // glyphs.cpp
+// --- the pictures, each drawn for `scale` device pixels to the game's pixel (1, 2, 3) ---
+std::vector<Picture> heroPictures(int scale);   // poses.cpp
+std::vector<Picture> itemPictures(int scale);   // items.cpp
+std::vector<Picture> effectPictures(int scale); // effects.cpp
+std::vector<Picture> dialogPictures(int scale); // dialogs.cpp
+std::vector<Picture> glyphPictures(int scale);  // glyphs.cpp
+// The scales every picture is drawn at, and the file of a picture at one: "a/b.png" at 1,
+// "a/b@2x.png" at 2 (Qt's own naming of a picture for a device pixel ratio).
+const std::vector<int>& pictureScales();
+QString scaledPath(const QString& path, int scale);
 
 // --- the icon (icons.cpp) ---
 const std::vector<int>& themeIconSizes();
-QImage programIcon();              // MAINICON: 32×32, hard alpha, at most 256 colours
+QImage programIcon(int scale = 1); // MAINICON: 32×32 (times scale), hard alpha, at most 256 colours
 std::vector<Picture> themeIcons(); // hicolor/<n>x<n>/apps/krshln.png, each drawn at its own size
 QByteArray themeIconSvg();         // the same drawing as SVG
 
 // Item kinds from 0, in the order of the game's list (game/ItemKinds.h): a
 // desktop computer, a printer, a computer with keyboard, a monitor.
-QImage itemSprite(int kind, QColor transparentRgb = kCellGrey);
+QImage itemSprite(int kind, int scale = 1, QColor transparentRgb = kCellGrey);
 // Where the sprite of an item kind goes.
 QString itemPath(int kind);
 // Draws item `kind` into the 64×64 box whose top-left is (0,0) of `p`'s current transform.

@@ -53,9 +53,23 @@ void tube(QPainter& p, const QPainterPath& path, double w, QColor fill, double o
     p.drawPath(path);
 }
 
-void beginSmooth(QPainter& p, QImage& img) {
+void beginSmooth(QPainter& p, QImage& img, int scale) {
     p.begin(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(scale, scale);
+}
+
+const std::vector<int>& pictureScales() {
+    static const std::vector<int> scales = {1, 2, 3};
+    return scales;
+}
+
+QString scaledPath(const QString& path, int scale) {
+    if (scale == 1)
+        return path;
+    QString out = path;
+    out.insert(path.lastIndexOf('.'), QString("@%1x").arg(scale));
+    return out;
 }
 
 QImage squeeze(const QImage& img, int w, int h) {

@@ -29,10 +29,10 @@ Pose waving(bool armHigh) {
     return p;
 }
 
-QImage waveFrame(bool armHigh) {
-    QImage img = blankSprite(133, 133);
+QImage waveFrame(bool armHigh, int scale) {
+    QImage img = blankSprite(133 * scale, 133 * scale);
     QPainter p;
-    beginSmooth(p, img);
+    beginSmooth(p, img, scale);
     p.translate(20, -7);
     drawHero(p, waving(armHigh));
     // Motion marks beside the waving glove.
@@ -49,14 +49,14 @@ QImage waveFrame(bool armHigh) {
     return flattenOnKey(img, kGreenKey);
 }
 
-QImage aboutPicture() {
-    QImage img(150, 199, QImage::Format_RGB888);
+QImage aboutPicture(int scale) {
+    QImage img(150 * scale, 199 * scale, QImage::Format_RGB888);
     QPainter p;
-    beginSmooth(p, img);
+    beginSmooth(p, img, scale);
     QLinearGradient sky(0, 0, 0, 160);
     sky.setColorAt(0, QColor(150, 196, 250));
     sky.setColorAt(1, QColor(232, 242, 255));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRectF(0, 0, 150, 199), sky);
     p.fillRect(QRectF(0, 170, 150, 29), QColor(196, 170, 130));
     p.setPen(inkPen(2));
     p.drawLine(QPointF(0, 170), QPointF(150, 170));
@@ -88,11 +88,11 @@ QImage aboutPicture() {
 }
 
 // A ballpoint sketch on squared paper: the hero from the front and from the side, with notes.
-QImage sketch() {
-    QImage img(372, 281, QImage::Format_RGB888);
+QImage sketch(int scale) {
+    QImage img(372 * scale, 281 * scale, QImage::Format_RGB888);
     img.fill(QColor(250, 249, 240));
     QPainter p;
-    beginSmooth(p, img);
+    beginSmooth(p, img, scale);
     p.setPen(QPen(QColor(188, 208, 232), 1));
     for (int x = 6; x < 372; x += 12)
         p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, 281));
@@ -154,19 +154,19 @@ QImage sketch() {
 
 } // namespace
 
-std::vector<Picture> dialogPictures() {
+std::vector<Picture> dialogPictures(int scale) {
     std::vector<Picture> out;
-    out.push_back({"fmSettings/imFrm1.png", waveFrame(false)});
-    out.push_back({"fmSettings/imFrm2.png", waveFrame(true)});
-    out.push_back({"fmSettings/Image1.png", flattenOnKey(itemSprite(0), kGreenKey)});
-    out.push_back({"fmSettings/Image2.png", flattenOnKey(itemSprite(1), kBlueKey)});
-    out.push_back({"fmSettings/imNosha2.png", flattenOnKey(itemSprite(2), kRedKey)});
-    out.push_back({"fmAbout/Image1.png", aboutPicture()});
-    const QImage ico = programIcon();
+    out.push_back({"fmSettings/imFrm1.png", waveFrame(false, scale)});
+    out.push_back({"fmSettings/imFrm2.png", waveFrame(true, scale)});
+    out.push_back({"fmSettings/Image1.png", flattenOnKey(itemSprite(0, scale), kGreenKey)});
+    out.push_back({"fmSettings/Image2.png", flattenOnKey(itemSprite(1, scale), kBlueKey)});
+    out.push_back({"fmSettings/imNosha2.png", flattenOnKey(itemSprite(2, scale), kRedKey)});
+    out.push_back({"fmAbout/Image1.png", aboutPicture(scale)});
+    const QImage ico = programIcon(scale);
     out.push_back({"fmAbout/Image2.png", ico});
     out.push_back({"fmAbout/ProgramIcon.png", ico});
     out.push_back({"icons/MAINICON.png", ico});
-    out.push_back({"fmPictura/Image1.png", sketch()});
+    out.push_back({"fmPictura/Image1.png", sketch(scale)});
     return out;
 }
 

@@ -70,10 +70,10 @@ void debris(QPainter& p, Dice& dice, int count, QRectF area, double spin) {
 // and grows upward into the free rows above, throwing debris up and out; nothing lies below the floor.
 constexpr double kFloor = 80.5;
 
-QImage explosionFrame(int frame) {
-    QImage img = blankSprite(71, 100);
+QImage explosionFrame(int frame, int scale) {
+    QImage img = blankSprite(71 * scale, 100 * scale);
     QPainter p;
-    beginSmooth(p, img);
+    beginSmooth(p, img, scale);
     p.setClipRect(QRectF(0, 0, 71, kFloor));
     Dice dice{uint32_t(1234 + frame * 77)};
     const QColor red(226, 50, 30), orange(255, 140, 20), yellow(255, 226, 60), white(255, 252, 220);
@@ -155,12 +155,13 @@ QImage explosionFrame(int frame) {
 }
 
 // A balloon in four colours: red key around, white inside, black line, the word in `textColour`.
-QImage balloon(const QString& word, QColor textColour, bool leftOfHero) {
+QImage balloon(const QString& word, QColor textColour, bool leftOfHero, int scale) {
     const QColor key(255, 0, 0);
-    QImage img(141, 69, QImage::Format_RGB888);
+    QImage img(141 * scale, 69 * scale, QImage::Format_RGB888);
     img.fill(key);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(scale, scale);
     // Drawn for the right-hand side (tail pointing left at the hero), mirrored for the left.
     if (leftOfHero) {
         p.translate(141, 0);
@@ -178,18 +179,20 @@ QImage balloon(const QString& word, QColor textColour, bool leftOfHero) {
     p.setBrush(Qt::white);
     p.drawPath(shape);
     p.resetTransform();
+    p.scale(scale, scale);
 
     int px = 26;
     const QRectF box = leftOfHero ? QRectF(8, 6, 114, 46) : QRectF(20, 6, 114, 46);
     for (; px > 10; --px)
         if (letteringAdvance(Face::Sans, word, px) <= box.width() - 8)
             break;
-    // Centred in the box as a line of text, on whole pixels so that the hard-edged letters keep
-    // even strokes.
+    // Centred in the box as a line of text, on whole device pixels so that the hard-edged letters
+    // keep even strokes.
     const double ascent = letteringAscent(Face::Sans, px);
     const double height = ascent + letteringDescent(Face::Sans, px);
-    const QPointF origin(std::round(box.left() + (box.width() - letteringAdvance(Face::Sans, word, px)) / 2),
-                         std::round(box.top() + (box.height() - height) / 2 + ascent));
+    auto onPixel = [scale](double v) { return std::round(v * scale) / scale; };
+    const QPointF origin(onPixel(box.left() + (box.width() - letteringAdvance(Face::Sans, word, px)) / 2),
+                         onPixel(box.top() + (box.height() - height) / 2 + ascent));
     p.setPen(Qt::NoPen);
     p.setBrush(textColour);
     p.drawPath(lettering(Face::Sans, word, px).translated(origin));
@@ -197,18 +200,18 @@ QImage balloon(const QString& word, QColor textColour, bool leftOfHero) {
     return img;
 }
 
-QImage winBanner() {
+QImage winBanner(int scale) {
     const QColor bg = kCellGrey;
-    QImage layer = blankSprite(768, 145);
+    QImage layer = blankSprite(768 * scale, 145 * scale);
     QPainter p;
-    beginSmooth(p, layer);
+    beginSmooth(p, layer, scale);
     QPainterPath text = lettering(Face::Gothic, QString::fromUtf8("ПОБЕДА!"), 80);
     // Fit the letters into rows 40..102, centred.
     const QRectF r = text.boundingRect();
-    const double scale = std::min(60.0 / r.height(), 430.0 / r.width());
+    const double fit = std::min(60.0 / r.height(), 430.0 / r.width());
     QTransform t;
     t.translate(384, 71);
-    t.scale(scale * 1.3, scale);
+    t.scale(fit * 1.3, fit);
     t.translate(-r.center().x(), -r.center().y());
     text = t.map(text);
 
@@ -243,10 +246,10 @@ QImage winBanner() {
 
 } // namespace
 
-std::vector<Picture> effectPictures() {
+std::vector<Picture> effectPictures(int scale) {
     std::vector<Picture> out;
     for (int f = 1; f <= 5; ++f)
-        out.push_back({QString("DLLForm/imEx%1.png").arg(f), explosionFrame(f)});
+        out.push_back({QString("DLLForm/imEx%1.png").arg(f), explosionFrame(f, scale)});
     for (const Picture& pic : out)
         if (pic.path == "DLLForm/imEx1.png") {
             out.push_back({"fmMain/imEx1.png", pic.image});
@@ -264,10 +267,10 @@ std::vector<Picture> effectPictures() {
         {"imBibabobuL", "imBibabobur", "Bibabobu!", QColor(0, 110, 40)},
     };
     for (const Family& f : families) {
-        out.push_back({QString("DLLForm/%1.png").arg(f.left), balloon(f.word, f.colour, true)});
-        out.push_back({QString("DLLForm/%1.png").arg(f.right), balloon(f.word, f.colour, false)});
+        out.push_back({QString("DLLForm/%1.png").arg(f.left), balloon(f.word, f.colour, true, scale)});
+        out.push_back({QString("DLLForm/%1.png").arg(f.right), balloon(f.word, f.colour, false, scale)});
     }
-    out.push_back({"DLLForm/imYouWinTXT.png", winBanner()});
+    out.push_back({"DLLForm/imYouWinTXT.png", winBanner(scale)});
     return out;
 }
 

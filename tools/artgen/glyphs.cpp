@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Button glyphs and the hand cursor, drawn pixel by pixel: at 18 and 32 pixels every pixel counts.
+// At two and three device pixels to the game's pixel they are drawn again for those pixels, with
+// the same shapes, still in the 16 standard colours and without smoothing (a key colour cannot be
+// blended with).
 #include "art.h"
 
+#include <QPainterPath>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace art {
 namespace {
@@ -25,42 +32,83 @@ const char* const kQuestion[18] = {
     ".......####.......", "..................",
 };
 
-// Two 18×18 halves: the glyph in colour, and its greyed twin (grey with a white shadow).
-QImage glyphPair(const char* const rows[18], QRgb outline, QRgb fill) {
-    QImage img(36, 18, QImage::Format_RGB888);
+// A glyph as a square map of `size` pixels a side: '#' outline, 'o' fill, '.' background.
+using GlyphMap = std::vector<std::string>;
+
+GlyphMap mapOf(const char* const rows[18]) {
+    return GlyphMap(rows, rows + 18);
+}
+
+// Two halves of 18 game pixels: the glyph in colour, and its greyed twin (grey with a white shadow
+// one game pixel down and right).
+QImage glyphPair(const GlyphMap& rows, QRgb outline, QRgb fill) {
+    const int n = int(rows.size()), scale = n / 18;
+    QImage img(2 * n, n, QImage::Format_RGB888);
     img.fill(QColor::fromRgb(kTeal));
-    for (int y = 0; y < 18; ++y)
-        for (int x = 0; x < 18; ++x) {
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
             const char c = rows[y][x];
             if (c == '#' || c == 'o')
                 img.setPixel(x, y, c == '#' ? outline : fill);
         }
-    for (int y = 0; y < 18; ++y)
-        for (int x = 0; x < 18; ++x)
-            if (rows[y][x] != '.' && x + 1 < 18 && y + 1 < 17)
-                img.setPixel(18 + x + 1, y + 1, kWhite);
-    for (int y = 0; y < 18; ++y)
-        for (int x = 0; x < 18; ++x)
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (rows[y][x] != '.' && x + scale < n && y + scale < n - scale)
+                img.setPixel(n + x + scale, y + scale, kWhite);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
             if (rows[y][x] != '.')
-                img.setPixel(18 + x, y, kGrey);
+                img.setPixel(n + x, y, kGrey);
     return img;
 }
 
-// A red cross: two thick diagonals with a dark rim.
-QImage crossPair() {
-    const char* rows[18];
-    static char buf[18][19];
-    for (int y = 0; y < 18; ++y) {
-        for (int x = 0; x < 18; ++x) {
-            const double cx = x - 8.5, cy = y - 8.5;
+// A red cross: two thick diagonals with a dark rim, decided at the centre of every device pixel.
+GlyphMap crossMap(int scale) {
+    const int n = 18 * scale;
+    GlyphMap rows(n, std::string(n, '.'));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            // The device pixel's centre in game pixels, whose centres are whole numbers.
+            const double cx = (x + 0.5) / scale - 0.5 - 8.5, cy = (y + 0.5) / scale - 0.5 - 8.5;
             const double d = std::min(std::abs(cx - cy), std::abs(cx + cy)) / std::sqrt(2.0);
             const bool inside = std::abs(cx) <= 6.5 && std::abs(cy) <= 6.5;
-            buf[y][x] = !inside ? '.' : d <= 1.3 ? 'o' : d <= 2.2 ? '#' : '.';
+            rows[y][x] = !inside ? '.' : d <= 1.3 ? 'o' : d <= 2.2 ? '#' : '.';
         }
-        buf[y][18] = 0;
-        rows[y] = buf[y];
-    }
-    return glyphPair(rows, kMaroon, kRed);
+    return rows;
+}
+
+// The question mark as shapes, the line the 18-pixel map follows: a hook, two game pixels of fill
+// with one of outline each side, and a square dot. Drawn at `scale` without smoothing.
+GlyphMap questionMap(int scale) {
+    const int n = 18 * scale;
+    QImage img(n, n, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(scale, scale);
+    QPainterPath hook(QPointF(6, 5.4));
+    hook.arcTo(QRectF(6, 2.9, 6.2, 5.8), 180, -205);
+    hook.cubicTo(QPointF(11.6, 8.6), QPointF(9, 9), QPointF(9, 11));
+    auto stroke = [&](double w, QColor c) {
+        QPen pen(c, w);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+    };
+    stroke(4, Qt::black);
+    p.fillRect(QRectF(7, 13, 4, 4), Qt::black);
+    stroke(2, Qt::red);
+    p.fillRect(QRectF(8, 14, 2, 2), Qt::red);
+    p.end();
+    GlyphMap rows(n, std::string(n, '.'));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const QRgb c = img.pixel(x, y);
+            rows[y][x] = c == qRgb(0, 0, 0) ? '#' : c == qRgb(255, 0, 0) ? 'o' : '.';
+        }
+    return rows;
 }
 
 // Pointing hand, fingertip in the top-left corner: '#' black, 'o' white.
@@ -89,14 +137,17 @@ QImage handCursor() {
 
 } // namespace
 
-std::vector<Picture> glyphPictures() {
-    const QImage dunno = glyphPair(kQuestion, kNavy, kBlue);
-    return {
+std::vector<Picture> glyphPictures(int scale) {
+    // At 18 pixels the question mark is the hand-set map; above, the shapes it was set from.
+    const QImage dunno = glyphPair(scale == 1 ? mapOf(kQuestion) : questionMap(scale), kNavy, kBlue);
+    std::vector<Picture> out = {
         {"fmWinner/bbDunno.png", dunno},
         {"fmLoser/bbDunno.png", dunno},
-        {"fmPictura/BitBtn1.png", crossPair()},
-        {"cursors/HAND.png", handCursor()},
+        {"fmPictura/BitBtn1.png", glyphPair(crossMap(scale), kMaroon, kRed)},
     };
+    if (scale == 1)
+        out.push_back({"cursors/HAND.png", handCursor()});
+    return out;
 }
 
 } // namespace art

@@ -391,10 +391,10 @@ void drawHero(QPainter& p, const Pose& pose) {
     }
 }
 
-QImage heroFrame(int w, int h, const Pose& pose, const Prop& behind, const Prop& front) {
-    QImage img = blankSprite(w, h);
+QImage heroFrame(int w, int h, int scale, const Pose& pose, const Prop& behind, const Prop& front) {
+    QImage img = blankSprite(w * scale, h * scale);
     QPainter p;
-    beginSmooth(p, img);
+    beginSmooth(p, img, scale);
     p.scale(w / 92.0, h / 133.0);
     if (behind)
         behind(p);

@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace art {
 namespace {
@@ -206,6 +207,10 @@ QImage pixelIcon16() {
 QImage softIcon(int size) {
     if (size == 16)
         return pixelIcon16();
+    // At 32 the desktop shows the program's own icon, the window's: smoothed within, with hard
+    // edges, as crisp against any panel as the smaller ones (half-covered edge pixels smear there).
+    if (size == 32)
+        return programIcon();
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p;
@@ -224,17 +229,19 @@ const std::vector<int>& themeIconSizes() {
     return sizes;
 }
 
-QImage programIcon() {
-    // The program's own icon: 32 pixels, hard alpha and at most 256 colours.
-    QImage img = blankSprite(32, 32, QColor(0, 0, 0));
+QImage programIcon(int scale) {
+    // The program's own icon: 32 pixels, hard alpha and at most 256 colours; drawn for its own size
+    // at every scale.
+    const int size = 32 * scale;
+    QImage img = blankSprite(size, size, QColor(0, 0, 0));
     QPainter p;
     beginSmooth(p, img);
-    drawIconAt(p, 32);
+    drawIconAt(p, size);
     p.end();
     hardenAlpha(img, QColor(0, 0, 0));
     QSet<QRgb> colours;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
             colours.insert(img.pixel(x, y));
     if (colours.size() > 256) {
         img = img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)

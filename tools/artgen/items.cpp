@@ -174,26 +174,26 @@ void drawItem(QPainter& p, int kind) {
     }
 }
 
-QImage itemSprite(int kind, QColor transparentRgb) {
-    QImage img = blankSprite(64, 64, transparentRgb);
+QImage itemSprite(int kind, int scale, QColor transparentRgb) {
+    QImage img = blankSprite(64 * scale, 64 * scale, transparentRgb);
     QPainter p;
-    beginSmooth(p, img);
+    beginSmooth(p, img, scale);
     drawItem(p, kind);
     p.end();
     hardenAlpha(img, transparentRgb);
     return img;
 }
 
-std::vector<Picture> itemPictures() {
+std::vector<Picture> itemPictures(int scale) {
     std::vector<Picture> out;
     for (int k = 0; k < kItemKindCount; ++k)
-        out.push_back({itemPath(k), itemSprite(k)});
-    out.push_back({"fmMain/imNoshax.png", itemSprite(1)});
+        out.push_back({itemPath(k), itemSprite(k, scale)});
+    out.push_back({"fmMain/imNoshax.png", itemSprite(1, scale)});
 
-    QImage empty(64, 64, QImage::Format_ARGB32);
+    QImage empty(64 * scale, 64 * scale, QImage::Format_ARGB32);
     empty.fill(kCellGrey);
     out.push_back({"fmMain/imEmpty.png", empty});
-    QImage bg(768, 512, QImage::Format_ARGB32);
+    QImage bg(768 * scale, 512 * scale, QImage::Format_ARGB32);
     bg.fill(kCellGrey);
     out.push_back({"DLLForm/imBG.png", bg});
     return out;

@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
         art::recordOutlinesFromSystemFonts();
     }
     std::vector<art::Picture> all;
-    for (auto&& part : {art::heroPictures(), art::itemPictures(), art::effectPictures(),
-                        art::dialogPictures(), art::glyphPictures()})
+    for (auto&& part : {art::heroPictures(1), art::itemPictures(1), art::effectPictures(1),
+                        art::dialogPictures(1), art::glyphPictures(1)})
         all.insert(all.end(), part.begin(), part.end());
     // Drawing every picture has asked for every letter they use.
     if (recordOutlines)
@@ -117,6 +117,16 @@ int main(int argc, char** argv) {
     for (const art::Picture& pic : all)
         if (!writePng(pic.image, artDir + "/" + pic.path))
             return 1;
+    // The same drawings for the screens of two and three device pixels to the game's pixel.
+    for (int scale : art::pictureScales()) {
+        if (scale == 1)
+            continue;
+        for (auto&& part : {art::heroPictures(scale), art::itemPictures(scale), art::effectPictures(scale),
+                            art::dialogPictures(scale), art::glyphPictures(scale)})
+            for (const art::Picture& pic : part)
+                if (!writePng(pic.image, artDir + "/" + art::scaledPath(pic.path, scale)))
+                    return 1;
+    }
     if (argc >= 3) {
         const QString contactDir = QString::fromLocal8Bit(argv[2]);
         for (const art::Picture& pic : art::contactPictures(all))

@@ -322,13 +322,13 @@ Pose climb(int frame) {
 
 } // namespace
 
-std::vector<Picture> heroPictures() {
+std::vector<Picture> heroPictures(int scale) {
     std::vector<Picture> out;
     auto add = [&](const QString& path, QImage img) { out.push_back({path, std::move(img)}); };
     auto pair = [&](const QString& right, const QString& left, const Pose& pose, int w = 92, int h = 133,
                     const Prop& front = {}, const Prop& frontLeft = {}) {
-        add(right, heroFrame(w, h, pose, {}, front));
-        add(left, heroFrame(w, h, mirrored(pose), {}, frontLeft));
+        add(right, heroFrame(w, h, scale, pose, {}, front));
+        add(left, heroFrame(w, h, scale, mirrored(pose), {}, frontLeft));
     };
 
     pair("Animation/imRightA.png", "Animation/imLeftA.png", walk(true));
@@ -344,14 +344,14 @@ std::vector<Picture> heroPictures() {
              h);
     }
     for (int f = 0; f < 4; ++f)
-        add(QString("DLLForm/imLookatme%1.png").arg(f), heroFrame(100, 133, lookAtMe(f)));
+        add(QString("DLLForm/imLookatme%1.png").arg(f), heroFrame(100, 133, scale, lookAtMe(f)));
     pair("DLLForm/imThrowR.png", "DLLForm/imThrowL.png", throwUp());
     pair("DLLForm/imRightDn.png", "DLLForm/imLeftDn.png", dropDown());
-    add("DLLForm/imFace.png", heroFrame(92, 133, face()));
-    add("DLLForm/imYouWin.png", heroFrame(92, 133, winner()));
-    add("DLLForm/imBackside0.png", heroFrame(100, 129, back(true)));
-    add("DLLForm/imBackSide1.png", heroFrame(100, 129, back(false)));
-    add("fmAnim0/imZont.png", heroFrame(100, 129, umbrellaHang(), umbrellaProp));
+    add("DLLForm/imFace.png", heroFrame(92, 133, scale, face()));
+    add("DLLForm/imYouWin.png", heroFrame(92, 133, scale, winner()));
+    add("DLLForm/imBackside0.png", heroFrame(100, 129, scale, back(true)));
+    add("DLLForm/imBackSide1.png", heroFrame(100, 129, scale, back(false)));
+    add("fmAnim0/imZont.png", heroFrame(100, 129, scale, umbrellaHang(), umbrellaProp));
 
     for (const Picture& pic : out)
         if (pic.path == "Animation/imLeftB.png") {

@@ -2,7 +2,12 @@
 // formc: converts form sources (text with PNG pictures) to binary form streams
 // and back, and writes the cursor and icon resources.
 //
-//   formc compile SRC OUT --base DIR [--depfile FILE]
+//   formc compile SRC OUT --base DIR [--scale N] [--depfile FILE]
+//     With --scale 2 or 3, the form's pictures for that scale instead: a stream of
+//     the same root holding only the components with pictures, nested as in the
+//     form, each with only its picture properties (and its integers, to align
+//     the sprites), read from the art drawn for the scale ("x@2x.png" beside
+//     "x.png").
 //   formc header SRC OUT
 //   formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)
 //   formc cursor PNG OUT --hotspot X,Y
@@ -24,9 +29,11 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -75,17 +82,51 @@ QString option(const QStringList& args, const QString& name, bool required) {
     return args[i + 1];
 }
 
+// The picture file drawn for `scale`: "a/b.png" at 1, "a/b@2x.png" at 2.
+QString scaledPath(const QString& path, int scale) {
+    if (scale == 1)
+        return path;
+    QString out = path;
+    return out.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(scale));
+}
+
+// Keeps of `node` only its pictures and the children that hold some; false when nothing is left.
+// A component with pictures keeps its integers too, which are not read from such a stream: as in
+// the form's own, widening them puts the sprites' pixels on 4-byte boundaries (align.h).
+bool keepPictures(tk::stream::Node& node) {
+    auto isPicture = [](const tk::stream::Property& p) {
+        return p.value.type == tk::stream::ValueType::Binary &&
+               tk::formtext::pictureKindOf(p.name, p.value.bytes.view()).has_value();
+    };
+    const bool hasPictures = std::any_of(node.properties.begin(), node.properties.end(), isPicture);
+    std::vector<tk::stream::Property> kept;
+    for (tk::stream::Property& p : node.properties)
+        if (isPicture(p) || (hasPictures && p.value.isInteger()))
+            kept.push_back(std::move(p));
+    node.properties = std::move(kept);
+    std::vector<tk::stream::Node> children;
+    for (tk::stream::Node& child : node.children)
+        if (keepPictures(child))
+            children.push_back(std::move(child));
+    node.children = std::move(children);
+    return hasPictures || !node.children.empty();
+}
+
 int compile(const QStringList& args) {
     if (args.size() < 2)
-        fail(QStringLiteral("usage: formc compile SRC OUT --base DIR [--depfile FILE]"));
+        fail(QStringLiteral("usage: formc compile SRC OUT --base DIR [--scale N] [--depfile FILE]"));
     const QString src = args[0];
     const QString out = args[1];
     const QString base = option(args, QStringLiteral("--base"), true);
     const QString depfile = option(args, QStringLiteral("--depfile"), false);
+    const QString scaleText = option(args, QStringLiteral("--scale"), false);
+    const int scale = scaleText.isEmpty() ? 1 : scaleText.toInt();
+    if (scale < 1 || scale > 3)
+        fail(QStringLiteral("--scale takes 1, 2 or 3"));
 
     QStringList pngs;
     auto encode = [&](const PictureRef& ref) -> QByteArray {
-        const QString file = QDir(base).filePath(ref.path);
+        const QString file = QDir(base).filePath(scaledPath(ref.path, scale));
         pngs << QFileInfo(file).absoluteFilePath();
         const QImage image = formc::loadPng(file);
         switch (ref.kind) {
@@ -102,6 +143,8 @@ int compile(const QStringList& args) {
     };
     const QByteArray text = readFile(src);
     tk::stream::Node root = tk::formtext::parse(QString::fromUtf8(text), src, encode);
+    if (scale > 1)
+        keepPictures(root);
     QByteArray bytes;
     try {
         bytes = formc::writeAligned(root);
