@@ -15,6 +15,7 @@
 #include "game/MainUnit.h"
 #include "tests/support/field_fixture.h"
 #include "tests/support/virtual_pad.h"
+#include "tests/support/window_play.h"
 #include "toolkit/gamepad.h"
 
 #include <QAbstractButton>
@@ -32,28 +33,10 @@
 
 #include <unistd.h>
 
-namespace {
-
-void say(const char* what) {
-    std::printf("%s\n", what);
-    std::fflush(stdout);
-}
-
-} // namespace
-
 TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "played on a real display by tests/realwindow/gamepad.sh";
 
-    // The field of the keyboard's Express game: lift, turn round, let it fall.
-    const fieldtest::Rows rows = "............\n"
-                                 "............\n"
-                                 "............\n"
-                                 "............\n"
-                                 "....1H......\n"
-                                 "....11......\n"
-                                 "....11......\n"
-                                 "....11......\n";
     tk::Application& app = tk::Application::instance();
     app.setTitle(QStringLiteral("Крушилон"));
     Randomize();
@@ -70,16 +53,16 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
         if (app.terminating() || !fmMain)
             return;
         if (!arranged && fmMain->visible() && fmSettings && !fmSettings->visible()) {
-            fieldtest::arrange(rows, fieldtest::kFacingLeft);
-            SettleAndRedraw();
+            // The field of the keyboard's Express game: lift, turn round, let it fall.
+            windowplay::layOutTower();
             arranged = true;
             goal = Session.DestroyGoal;
-            say("arranged");
+            windowplay::report("arranged");
         }
         if (arranged && !won && fmWinner && fmWinner->visible()) {
             won = true;
             smashed = fmMain->pbDestruct->position();
-            say("won");
+            windowplay::report("won");
         }
     });
     std::unique_ptr<padtest::VirtualPad> pad;
@@ -101,10 +84,10 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
             if (verb == "plug") {
                 pad = std::make_unique<padtest::VirtualPad>();
                 tk::Gamepad::instance().poll(); // as a device node appearing makes it look
-                say(tk::Gamepad::instance().attached() == 1 ? "plugged" : "not plugged");
+                windowplay::report(tk::Gamepad::instance().attached() == 1 ? "plugged" : "not plugged");
             } else if (verb == "unplug") {
                 pad.reset();
-                say("unplugged");
+                windowplay::report("unplugged");
             } else if (verb == "press" || verb == "release") {
                 pad->set(SDL_GameControllerGetButtonFromString(name.c_str()), verb == "press");
             } else if (verb == "axis") {
