@@ -10,10 +10,6 @@
 // On the offscreen platform of the other tests there is nothing to play.
 
 #include "Program.h"
-#include "flow/NewUnit.h"
-#include "flow/SetUnit.h"
-#include "game/MainUnit.h"
-#include "tests/support/field_fixture.h"
 #include "tests/support/virtual_pad.h"
 #include "tests/support/window_play.h"
 #include "toolkit/gamepad.h"
@@ -45,25 +41,12 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
     tk::Gamepad::startSdl();
     ASSERT_TRUE(tk::Gamepad::sdlStarted());
 
-    bool arranged = false, won = false;
-    int smashed = 0, goal = 0;
+    windowplay::ExpressGame game;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (app.terminating() || !fmMain)
-            return;
-        if (!arranged && fmMain->visible() && fmSettings && !fmSettings->visible()) {
-            // The field of the keyboard's Express game: lift, turn round, let it fall.
-            windowplay::layOutTower();
-            arranged = true;
-            goal = Session.DestroyGoal;
-            windowplay::report("arranged");
-        }
-        if (arranged && !won && fmWinner && fmWinner->visible()) {
-            won = true;
-            smashed = fmMain->pbDestruct->position();
-            windowplay::report("won");
-        }
+        if (!app.terminating())
+            game.look();
     });
     std::unique_ptr<padtest::VirtualPad> pad;
     std::string line;
@@ -114,8 +97,8 @@ TEST(GamepadWindow, APlayerWinsWithAControllerAndAnswersTheDialogs) {
     watch.stop();
 
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(arranged);
-    EXPECT_EQ(goal, 1) << "the player chose \"Экспресс-игра\"";
-    EXPECT_TRUE(won);
-    EXPECT_EQ(smashed, 1);
+    EXPECT_TRUE(game.arranged);
+    EXPECT_EQ(game.goal, 1) << "the player chose \"Экспресс-игра\"";
+    EXPECT_TRUE(game.won);
+    EXPECT_EQ(game.smashed, 1);
 }

@@ -2,6 +2,8 @@
 #include "tests/support/window_play.h"
 
 #include "Program.h"
+#include "flow/NewUnit.h"
+#include "flow/SetUnit.h"
 #include "game/MainUnit.h"
 #include "game/Vars.h"
 
@@ -19,6 +21,22 @@ void layOutTower() {
 void report(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void ExpressGame::look() {
+    if (!fmMain)
+        return;
+    if (!arranged && fmMain->visible() && fmSettings && !fmSettings->visible()) {
+        layOutTower();
+        arranged = true;
+        goal = Session.DestroyGoal;
+        report("arranged");
+    }
+    if (arranged && !won && fmWinner && fmWinner->visible()) {
+        won = true;
+        smashed = fmMain->pbDestruct->position();
+        report("won");
+    }
 }
 
 int runWatched(const std::function<void(tk::Application&)>& watch) {

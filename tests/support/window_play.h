@@ -29,6 +29,15 @@ void layOutTower();
 // One line for the playing script, at once.
 void report(const std::string& line);
 
+// The Express game the playing scripts win: once the dialog has gone the tower
+// is laid out ("arranged"), and the win dialog is noted with what was smashed
+// ("won"). look() is called from the watcher.
+struct ExpressGame {
+    bool arranged = false, won = false;
+    int smashed = 0, goal = 0;
+    void look();
+};
+
 // Runs the program as its entry does, `watch` called every 20 ms of its
 // event loop; returns its exit status.
 int runWatched(const std::function<void(tk::Application&)>& watch);
