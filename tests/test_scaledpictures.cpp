@@ -2,6 +2,7 @@
 // Pictures for screens of more device pixels than the form's: a bitmap's detail and how copies and
 // drawing carry it, the field view painting at the device's resolution, and a form taking the
 // pictures of its stream for a scale.
+#include "flow/AbUnit.h"
 #include "game/MainUnit.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/application.h"
@@ -286,6 +287,42 @@ TEST_F(ScreenChange, TheFieldIsComposedAgainForTheNewRatio) {
     EXPECT_EQ(fmMain->imField->bitmap().detailRatio(), 2);
     tk::Application::instance().setPictureRatio(1);
     EXPECT_EQ(fmMain->imField->bitmap().detailRatio(), 0);
+}
+
+// A dialog's pictures for another screen are unpacked when it is shown there, not while it waits
+// hidden; one on the screen already changes at once.
+TEST_F(ScreenChange, ADialogTakesThePicturesForItsScreenWhenShown) {
+    startProgram();
+    tk::Application& app = tk::Application::instance();
+    TfmAbout& about = *fmAbout;
+    ASSERT_FALSE(about.visible());
+    app.setPictureRatio(2);
+    EXPECT_EQ(about.pictureRatio(), 1) << "unpacked while hidden";
+    about.show();
+    EXPECT_EQ(about.pictureRatio(), 2);
+    // What it shows there is the picture drawn for 2.
+    const QImage drawn = QImage(QStringLiteral(KRSHLN_SOURCE_DIR "/resources/art/fmAbout/Image1@2x.png"))
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), about.Image1->pictureSize() * 2);
+    QImage shot(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(2);
+    shot.fill(0);
+    about.Image1->widget()->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += (shot.pixel(x, y) | 0xff000000u) != (drawn.pixel(x, y) | 0xff000000u);
+    EXPECT_EQ(differing, 0);
+
+    app.setPictureRatio(3);
+    EXPECT_EQ(about.pictureRatio(), 3) << "shown: at once";
+    about.hide();
+    app.setPictureRatio(2);
+    EXPECT_EQ(about.pictureRatio(), 1);
+    app.setPictureRatio(1);
+    about.show();
+    EXPECT_EQ(about.pictureRatio(), 1);
+    about.hide();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace tk {
 
 namespace {
@@ -50,15 +52,30 @@ void Image::setPicture(const QImage& bitmap) {
     setPictureOf(bitmap.isNull() ? QString() : "TBitmap", bitmap);
 }
 
+const QImage& Image::Own::get() const {
+    if (image.isNull() && !data.isEmpty()) {
+        // The program's own bytes, whose sizes were checked when the form was read.
+        try {
+            image = pictures::readPicture(data).image;
+        } catch (const PropertyError& e) {
+            qWarning("%s", e.what());
+        }
+    }
+    return image;
+}
+
 void Image::setPictureOf(const QString& className, const QImage& image) {
-    picture_ = image; // shared until either side is written
+    auto own = std::make_shared<Own>();
+    own->image = image; // shared until either side is written
+    own->size = image.size();
+    own_ = std::move(own);
     class_ = className;
     detail_ = std::make_shared<Detail>();
     pictureChanged();
 }
 
 void Image::setPictureFrom(const Image& other) {
-    picture_ = other.picture_;
+    own_ = other.own_;
     class_ = other.class_;
     detail_ = other.detail_;
     pictureChanged();
@@ -69,15 +86,19 @@ void Image::setScaledPicture(const QString& path, const stream::Value& value, do
         unknownProperty(path);
     if (value.type != stream::ValueType::Binary)
         wrongType(path);
-    const pictures::Picture picture = pictures::readPicture(value.bytes);
-    if (picture.className != class_)
+    const pictures::PictureHead head = pictures::readPictureHead(value.bytes);
+    if (head.className != class_)
         throw PropertyError("the picture for another scale is of another class");
-    const int scale = picture_.isNull() ? 0 : picture.image.width() / picture_.width();
-    if (scale < 2 || picture.image.size() != picture_.size() * scale || ratio > scale || ratio < 1)
+    const QSize size = pictureSize();
+    const int scale = size.isEmpty() ? 0 : head.size.width() / size.width();
+    if (scale < 2 || head.size != size * scale || ratio > scale || ratio < 1)
         throw PropertyError("the picture is not drawn for that scale");
-    // In place: the images showing this picture show it too. Made ready when first painted,
-    // as the form's own: the pictures of hidden forms never are.
-    detail_->picture = picture.image;
+    // In place: the images showing this picture show it too. Made ready when first painted, as
+    // the form's own: the pictures of hidden forms never are. Bytes compiled into the program
+    // are kept and read only then; others are read now.
+    const bool keep = value.bytes.lasts();
+    detail_->picture = keep ? QImage() : pictures::readPicture(value.bytes).image;
+    detail_->data = keep ? value.bytes : stream::Binary();
     detail_->ratio = ratio;
     detail_->shown = QImage();
     widget()->update();
@@ -85,6 +106,7 @@ void Image::setScaledPicture(const QString& path, const stream::Value& value, do
 
 void Image::clearScaledPictures() {
     detail_->picture = QImage();
+    detail_->data = stream::Binary();
     detail_->shown = QImage();
     detail_->ratio = 0;
     widget()->update();
@@ -92,11 +114,21 @@ void Image::clearScaledPictures() {
 
 const QImage& Image::shownDetail() const {
     Detail& d = *detail_;
-    if (d.shown.isNull() && !d.picture.isNull()) {
+    if (d.shown.isNull() && d.has()) {
+        // Only what is shown stays in memory: the picture as read goes once it is made ready.
+        const QImage picture = std::exchange(d.picture, QImage());
+        QImage read = picture;
+        if (read.isNull()) {
+            try {
+                read = pictures::readPicture(d.data).image;
+            } catch (const PropertyError&) {
+                d.data = stream::Binary(); // its head was sound, its pixels are not: the form's own shows
+                return d.shown;
+            }
+        }
         // Keyed out before any scaling down, so that no blend of the key colour is left at the edges.
-        const QImage keyed =
-            transparent_ && class_ == QLatin1String("TBitmap") ? keyedOut(d.picture) : d.picture;
-        d.shown = pictures::atRatio(keyed, picture_.size(), d.ratio)
+        const QImage keyed = transparent_ && class_ == QLatin1String("TBitmap") ? keyedOut(read) : read;
+        d.shown = pictures::atRatio(keyed, pictureSize(), d.ratio)
                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         d.shown.setDevicePixelRatio(d.ratio);
     }
@@ -105,6 +137,7 @@ const QImage& Image::shownDetail() const {
 
 void Image::setTransparent(bool on) {
     transparent_ = on;
+    detail_->shown = QImage(); // made again from its bytes, if it has them; else the form's own shows
     pictureChanged();
 }
 
@@ -117,19 +150,20 @@ void Image::pictureChanged() {
     // Made when first painted: the pictures of hidden forms never are.
     shown_ = QImage();
     shownValid_ = false;
-    if (autoSize_ && !picture_.isNull())
-        setBounds(left(), top(), picture_.width(), picture_.height());
+    if (autoSize_ && !pictureSize().isEmpty())
+        setBounds(left(), top(), pictureSize().width(), pictureSize().height());
     widget()->update();
 }
 
 const QImage& Image::shown() const {
     if (!shownValid_) {
-        if (picture_.isNull())
+        const QImage& picture = this->picture();
+        if (picture.isNull())
             shown_ = QImage();
         else if (transparent_ && class_ == QLatin1String("TBitmap"))
-            shown_ = keyedOut(picture_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            shown_ = keyedOut(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         else
-            shown_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            shown_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         shownValid_ = true;
     }
     return shown_;
@@ -141,8 +175,9 @@ void Image::paint(QWidget* widget) const {
         return;
     QPainter p(widget);
     // Drawn for the screen's pixels where there is such a picture.
-    const bool detailed = !detail_->picture.isNull() && detail_->ratio == devicePixelRatioOf(p);
-    p.drawImage(0, 0, detailed ? shownDetail() : image);
+    const bool detailed = detail_->has() && detail_->ratio == devicePixelRatioOf(p);
+    const QImage& detail = detailed ? shownDetail() : image;
+    p.drawImage(0, 0, detail.isNull() ? image : detail);
 }
 
 QImage Image::render() const {
@@ -166,8 +201,20 @@ void Image::setProperty(const QString& path, const stream::Value& value) {
     if (path == QLatin1String("Picture.Data")) {
         if (value.type != stream::ValueType::Binary)
             wrongType(path);
-        const pictures::Picture picture = pictures::readPicture(value.bytes);
-        setPictureOf(picture.className, picture.image);
+        const pictures::PictureHead head =
+            value.bytes.lasts() ? pictures::readPictureHead(value.bytes) : pictures::PictureHead();
+        if (head.className == QLatin1String("TBitmap")) {
+            // Compiled into the program: read when first wanted, as hidden forms' pictures may never be.
+            auto own = std::make_shared<Own>();
+            own->data = value.bytes;
+            own->size = head.size;
+            own_ = std::move(own);
+            class_ = head.className;
+            pictureChanged();
+        } else {
+            const pictures::Picture picture = pictures::readPicture(value.bytes);
+            setPictureOf(picture.className, picture.image);
+        }
     } else if (path == QLatin1String("Transparent")) {
         setTransparent(boolValue(path, value));
     } else if (path == QLatin1String("AutoSize")) {

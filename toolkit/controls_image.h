@@ -20,7 +20,8 @@ public:
     // Shows what `other` shows: its picture, and the pictures it is given for
     // other screens, now and later.
     void setPictureFrom(const Image& other);
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const { return own_->get(); }
+    QSize pictureSize() const { return own_->size; }
     // "TBitmap" or "TIcon"; empty without a picture.
     const QString& pictureClass() const { return class_; }
 
@@ -47,9 +48,11 @@ private:
     // The picture for a screen of another device pixel ratio, shared with the
     // images showing this one's picture.
     struct Detail {
-        QImage picture;       // as read, drawn for a whole scale
-        double ratio = 0;     // the screen's
-        mutable QImage shown; // made when first painted: premultiplied, keyed, at the ratio
+        QImage picture;      // as read, drawn for a whole scale, until made ready
+        stream::Binary data; // or its bytes, when compiled into the program
+        double ratio = 0;    // the screen's
+        QImage shown;        // made when first painted: premultiplied, keyed, at the ratio
+        bool has() const { return !shown.isNull() || !picture.isNull() || !data.isEmpty(); }
     };
     const QImage& shownDetail() const;
     void setPictureOf(const QString& className, const QImage& image);
@@ -57,7 +60,15 @@ private:
     // The picture as drawn: ARGB32 premultiplied, key colour removed.
     const QImage& shown() const;
 
-    QImage picture_;
+    // The control's own picture, shared with the images showing it; one read in place is
+    // kept as its bytes until it is first wanted.
+    struct Own {
+        mutable QImage image;
+        stream::Binary data;
+        QSize size;
+        const QImage& get() const;
+    };
+    std::shared_ptr<const Own> own_ = std::make_shared<Own>();
     QString class_;
     std::shared_ptr<Detail> detail_ = std::make_shared<Detail>();
     mutable QImage shown_;

@@ -12,12 +12,15 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QResource>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace tk {
 
@@ -94,6 +97,8 @@ struct Form::Impl {
     int clientWidth = 0, clientHeight = 0;
     QString resource;
     double pictureRatio = 1;
+    // The ratio whose pictures a hidden form takes when first shown.
+    std::optional<double> pendingRatio;
 };
 
 Form::Form() : Control(new FormWidget), impl_(std::make_unique<Impl>()) {
@@ -127,7 +132,10 @@ void Form::create(const QString& resource) {
     if (!file.isValid())
         throw stream::StreamError((resource + QStringLiteral(": no such form resource")).toStdString());
     if (file.compressionAlgorithm() != QResource::NoCompression) {
-        load(stream::readShared(file.uncompressedData(), resource), resource);
+        QByteArray unpacked = file.uncompressedData();
+        // The packed bytes are read once.
+        releaseFilePages(file.data(), file.size());
+        load(stream::readShared(std::move(unpacked), resource), resource);
         return;
     }
     // Stored as is, the game's streams are compiled into the program (it
@@ -145,35 +153,66 @@ void Form::createFrom(const QByteArray& data, const QString& resource) {
 
 namespace {
 
+// Whether the program has the stream of a form's pictures for a whole scale, packed.
+bool packedStream(const QString& resource, int scale) {
+    const QResource file(QStringLiteral(":/forms/") + resource + QStringLiteral("@%1x").arg(scale));
+    return file.isValid() && file.compressionAlgorithm() != QResource::NoCompression;
+}
+
 // The stream of a form's pictures for a whole scale, or an empty tree when the program has none.
-stream::Node scaledStream(const QString& resource, int scale) {
+// `inPlace` is set to the bytes when the tree views them where they lie in the program's file.
+stream::Node scaledStream(const QString& resource, int scale, QByteArrayView& inPlace) {
     const QString name = resource + QStringLiteral("@%1x").arg(scale);
     const QResource file(QStringLiteral(":/forms/") + name);
     if (!file.isValid())
         return {};
-    if (file.compressionAlgorithm() != QResource::NoCompression)
-        return stream::readShared(file.uncompressedData(), name);
+    if (file.compressionAlgorithm() != QResource::NoCompression) {
+        QByteArray unpacked = file.uncompressedData();
+        releaseFilePages(file.data(), file.size());
+        return stream::readShared(std::move(unpacked), name);
+    }
     // As the form's own: drawn where they lie, read only where drawn.
-    const auto* bytes = reinterpret_cast<const char*>(file.data());
-    stream::Node root = stream::readInPlace(QByteArray::fromRawData(bytes, file.size()), name);
-    releaseFilePages(bytes, file.size());
-    return root;
+    inPlace = QByteArrayView(reinterpret_cast<const char*>(file.data()), file.size());
+    return stream::readInPlace(QByteArray::fromRawData(inPlace.data(), inPlace.size()), name);
+}
+
+// A whole scale at or above the ratio: 1.25 … 2 take the pictures drawn for 2, above that those for 3.
+int scaleFor(double ratio) {
+    return ratio <= 1.0 ? 1 : std::min(3, int(std::ceil(ratio - 1e-9)));
 }
 
 } // namespace
 
 void Form::showPicturesFor(double ratio) {
     ratio = std::max(1.0, ratio);
-    // A whole scale at or above the ratio: 1.25 … 2 take the pictures drawn for 2, above that those for 3.
-    const int scale = ratio <= 1.0 ? 1 : std::min(3, int(std::ceil(ratio - 1e-9)));
-    const stream::Node scaled =
-        scale > 1 && !impl_->resource.isEmpty() ? scaledStream(impl_->resource, scale) : stream::Node();
+    const int scale = scaleFor(ratio);
+    impl_->pendingRatio.reset();
+    // Pictures that must be unpacked wait until a hidden form is shown; sprites, drawn where
+    // they lie and by other forms too, are taken at once.
+    if (scale > 1 && !visible() && !impl_->resource.isEmpty() && packedStream(impl_->resource, scale)) {
+        for (const auto& c : impl_->components)
+            c->clearScaledPictures();
+        impl_->pictureRatio = 1;
+        impl_->pendingRatio = ratio;
+        return;
+    }
+    takePicturesFor(ratio, scale);
+}
+
+void Form::takePicturesFor(double ratio, int scale) {
+    QByteArrayView inPlace;
+    const stream::Node scaled = scale > 1 && !impl_->resource.isEmpty()
+                                    ? scaledStream(impl_->resource, scale, inPlace)
+                                    : stream::Node();
     if (scaled.className.isEmpty()) {
         for (const auto& c : impl_->components)
             c->clearScaledPictures();
         impl_->pictureRatio = 1;
         return;
     }
+    // Reading the tree and making the pictures touch the head of each; the pages the
+    // kernel mapped around them go again until something on them is drawn.
+    const auto release = qScopeGuard([inPlace] { releaseFilePages(inPlace.data(), inPlace.size()); });
     showScaledPictures(scaled, std::min(ratio, 3.0));
 }
 
@@ -298,6 +337,8 @@ void Form::show() {
         bringToFront();
         return;
     }
+    if (const std::optional<double> ratio = std::exchange(impl_->pendingRatio, std::nullopt))
+        takePicturesFor(*ratio, scaleFor(*ratio));
     if (onShow)
         onShow(this);
     takeOwner();

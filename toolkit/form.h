@@ -45,7 +45,8 @@ public:
     // ratio up to 2, "@3x" above, scaled down once to a fractional ratio;
     // the form's own at 1, or when there is no such stream. Such a stream
     // holds the components with pictures, nested as in the form's, each with
-    // only its pictures (formstream.h). Throws stream::StreamError naming the
+    // only its pictures (formstream.h). A hidden form whose stream is packed
+    // takes them when next shown. Throws stream::StreamError naming the
     // resource, the component and the property.
     void showPicturesFor(double ratio);
     // The same from a stream tree in memory, drawn for `ratio` or the next
@@ -150,6 +151,8 @@ private:
     bool dialogType() const;
     void takeOwner();
     void placeOnShow();
+    // Reads the pictures for `ratio` from the stream for `scale` and shows them.
+    void takePicturesFor(double ratio, int scale);
     void applyWindowFlags();
     void layoutClient();
     void windowCloseRequest();

@@ -84,7 +84,8 @@ QImage decode(const QByteArray& file, const char* format, const char* what) {
     return image;
 }
 
-QImage readBmp(QByteArrayView data, qsizetype offset, const char* what) {
+// The BMP file after its size field, checked.
+QByteArrayView checkedBmp(QByteArrayView data, qsizetype offset, const char* what) {
     if (data.size() - offset < 4)
         fail(QStringLiteral("%1: the BMP size runs past the end").arg(QLatin1String(what)));
     const std::uint32_t size = u32(data.constData() + offset);
@@ -96,7 +97,12 @@ QImage readBmp(QByteArrayView data, qsizetype offset, const char* what) {
                  .arg(rest));
     const char* bmp = data.constData() + offset + 4;
     checkBmp(bmp, rest, what);
-    QImage image = decode(QByteArray::fromRawData(bmp, rest), "bmp", what);
+    return {bmp, rest};
+}
+
+QImage readBmp(QByteArrayView data, qsizetype offset, const char* what) {
+    const QByteArrayView bmp = checkedBmp(data, offset, what);
+    QImage image = decode(QByteArray::fromRawData(bmp.data(), bmp.size()), "bmp", what);
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -195,6 +201,20 @@ Picture readPicture(QByteArrayView data) {
     else
         fail(QStringLiteral("unknown picture class '%1'").arg(picture.className));
     return picture;
+}
+
+PictureHead readPictureHead(QByteArrayView data) {
+    if (data.isEmpty())
+        fail(QStringLiteral("empty picture data"));
+    const qsizetype nameLength = quint8(data[0]);
+    if (1 + nameLength > data.size())
+        fail(QStringLiteral("the picture's class name runs past the end"));
+    const QString className = QString::fromLatin1(data.constData() + 1, nameLength);
+    if (className != QLatin1String("TBitmap"))
+        return {className, readPicture(data).image.size()};
+    const QByteArrayView bmp = checkedBmp(data, 1 + nameLength, "TBitmap");
+    const std::int32_t height = i32(bmp.data() + 22);
+    return {className, QSize(i32(bmp.data() + 18), height < 0 ? -height : height)};
 }
 
 QImage readGlyph(QByteArrayView data) {

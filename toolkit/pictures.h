@@ -26,6 +26,14 @@ struct Picture {
     QImage image; // Format_RGB32 for a TBitmap, Format_ARGB32 for a TIcon
 };
 Picture readPicture(QByteArrayView data);
+// What readPicture would give without reading the pixels: the class and the
+// size, after the same checks of the sizes inside the data. A TIcon's size is
+// known only once read: it is read whole.
+struct PictureHead {
+    QString className;
+    QSize size;
+};
+PictureHead readPictureHead(QByteArrayView data);
 
 // "Glyph.Data": int32 size, then a BMP file. Format_RGB32.
 QImage readGlyph(QByteArrayView data);
