@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 using tk::Bitmap32;
 using tk::DrawMode;
@@ -102,6 +104,66 @@ TEST(BitmapDetail, DrawingIntoABitmapDrawsIntoItsDetail) {
         const QImage before = field.detail();
         field.draw(4, 0, ghost);
         EXPECT_EQ(field.detail(), before) << "nothing of a sprite of master alpha 0";
+    }
+}
+
+// While a bitmap has a detail, what it is drawn reaches its own pixels when they are read: they
+// come out as if drawn at once, whatever the order, the overlaps and the copies taken between.
+TEST(BitmapDetail, ItsOwnPixelsComeOutAsDrawnWhenRead) {
+    std::vector<Bitmap32> cells;
+    for (int tag = 0; tag < 4; ++tag) {
+        Bitmap32 cell = bitmapOf(pattern(4, 4, tag));
+        cell.setDetail(pattern(8, 8, tag + 10), 2);
+        cells.push_back(cell);
+    }
+    const Bitmap32 across = bitmapOf(pattern(6, 3, 20)); // over parts of several cells
+    Bitmap32 ghost = bitmapOf(pattern(4, 4, 21));
+    ghost.setDrawMode(DrawMode::Blend);
+    ghost.setMasterAlpha(128);
+    std::mt19937 random(7);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Bitmap32 detailed = bitmapOf(pattern(16, 12, 30));
+        detailed.setDetailRatio(2);
+        Bitmap32 plain = bitmapOf(pattern(16, 12, 30));
+        for (int step = 0; step < 40; ++step) {
+            const int what = pick(12);
+            const int x = 4 * pick(4), y = 4 * pick(3);
+            const quint64 detailedBefore = detailed.revision(), plainBefore = plain.revision();
+            if (what < 6) {
+                const Bitmap32& cell = cells[std::size_t(pick(4))];
+                detailed.draw(x, y, cell);
+                plain.draw(x, y, cell);
+            } else if (what == 6) {
+                const int ax = pick(20) - 3, ay = pick(16) - 3;
+                detailed.draw(ax, ay, across);
+                plain.draw(ax, ay, across);
+            } else if (what == 7) {
+                detailed.draw(x, y, ghost);
+                plain.draw(x, y, ghost);
+            } else if (what == 8) {
+                const int px = pick(16), py = pick(12);
+                ASSERT_EQ(detailed.pixel(px, py), plain.pixel(px, py)) << px << "," << py;
+            } else if (what == 10) {
+                const QRgb c = qRgba(pick(256), pick(256), pick(256), 255);
+                detailed.setPixel(x + 1, y + 2, c);
+                plain.setPixel(x + 1, y + 2, c);
+            } else if (what == 11 && pick(4) == 0) {
+                detailed.fill(qRgb(1, 2, 3));
+                plain.fill(qRgb(1, 2, 3));
+            } else {
+                const Bitmap32 copy(detailed);
+                const QImage then = plain.image();
+                detailed.draw(x, y, cells[0]);
+                plain.draw(x, y, cells[0]);
+                ASSERT_EQ(copy.image(), then) << "a copy keeps what was drawn before it";
+            }
+            if (plain.revision() != plainBefore) {
+                ASSERT_NE(detailed.revision(), detailedBefore) << "a change not told, step " << step;
+            }
+        }
+        EXPECT_EQ(detailed.image(), plain.image());
     }
 }
 

@@ -2,9 +2,11 @@
 #include "toolkit/bitmap32.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace tk {
 
@@ -104,6 +106,20 @@ bool drawPixels(QImage& dst, QImage* paint, DrawMode paintMode, int x, int y, co
     return dBase != nullptr;
 }
 
+// Whether copying `src` to (x, y) would change a pixel of `dst`.
+bool differs(const QImage& dst, int x, int y, const QImage& src) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + src.width(), dst.width()), y1 = std::min(y + src.height(), dst.height());
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    const std::size_t rowBytes = std::size_t(x1 - x0) * sizeof(QRgb);
+    for (int row = y0; row < y1; ++row)
+        if (std::memcmp(dst.constScanLine(row) + x0 * qsizetype(sizeof(QRgb)),
+                        src.constScanLine(row - y) + (x0 - x) * qsizetype(sizeof(QRgb)), rowBytes) != 0)
+            return true;
+    return false;
+}
+
 // Nearest-pixel enlargement of a bitmap without a detail of the ratio wanted.
 QImage enlarged(const QImage& src, QSize size) {
     QImage out(size, QImage::Format_ARGB32);
@@ -132,13 +148,15 @@ Bitmap32::Bitmap32(int width, int height) : revision_(++lastRevision) {
 // Pixels and the painting copy are implicitly shared and detach on the first
 // write, so a layer given a new frame every step converts nothing.
 Bitmap32::Bitmap32(const Bitmap32& other)
-    : image_(other.image_), drawMode_(other.drawMode_), masterAlpha_(other.masterAlpha_),
-      paintCache_(other.paintCache_), paintCacheValid_(other.paintCacheValid_), detail_(other.detail_),
-      revision_(++lastRevision) {}
+    : image_(other.image_), pending_(other.pending_), pendingHeight_(other.pendingHeight_),
+      drawMode_(other.drawMode_), masterAlpha_(other.masterAlpha_), paintCache_(other.paintCache_),
+      paintCacheValid_(other.paintCacheValid_), detail_(other.detail_), revision_(++lastRevision) {}
 
 Bitmap32& Bitmap32::operator=(const Bitmap32& other) {
     if (this != &other) {
         image_ = other.image_;
+        pending_ = other.pending_;
+        pendingHeight_ = other.pendingHeight_;
         drawMode_ = other.drawMode_;
         masterAlpha_ = other.masterAlpha_;
         paintCache_ = other.paintCache_;
@@ -169,6 +187,7 @@ Bitmap32::Detail* Bitmap32::ownDetail() {
 }
 
 void Bitmap32::setDetail(const QImage& image, double ratio) {
+    settle();
     if (!(ratio >= 1 && ratio <= 4) || image.isNull() || image.size() != detailSize(image_.size(), ratio))
         throw std::invalid_argument("the detail is not the bitmap's picture at that ratio");
     if (!detail_)
@@ -181,6 +200,7 @@ void Bitmap32::setDetail(const QImage& image, double ratio) {
 }
 
 void Bitmap32::clearDetail() {
+    settle();
     if (!detail_ || detail_->image.isNull())
         return;
     detail_->image = QImage();
@@ -191,6 +211,7 @@ void Bitmap32::clearDetail() {
 }
 
 void Bitmap32::setDetailRatio(double ratio) {
+    settle();
     if (ratio <= 1.0) {
         if (ownDetail())
             detail_ = std::make_shared<Detail>();
@@ -232,6 +253,8 @@ const QImage& Bitmap32::paintDetail(double ratio) const {
 }
 
 void Bitmap32::setSize(int width, int height) {
+    pending_.clear();
+    pendingHeight_ = 0;
     if (width <= 0 || height <= 0) {
         image_ = QImage();
     } else {
@@ -243,12 +266,15 @@ void Bitmap32::setSize(int width, int height) {
 }
 
 void Bitmap32::setImage(const QImage& image) {
+    pending_.clear();
+    pendingHeight_ = 0;
     image_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
     freshDetail();
     changed();
 }
 
 void Bitmap32::setPixel(int x, int y, QRgb argb) {
+    settle();
     image_.setPixel(x, y, argb);
     if (Detail* d = ownDetail()) {
         const QSize at = detailSize(QSize(x, y), d->ratio), to = detailSize(QSize(x + 1, y + 1), d->ratio);
@@ -261,6 +287,8 @@ void Bitmap32::setPixel(int x, int y, QRgb argb) {
 }
 
 void Bitmap32::fill(QRgb argb) {
+    pending_.clear(); // all covered
+    pendingHeight_ = 0;
     if (!image_.isNull())
         image_.fill(argb);
     if (Detail* d = ownDetail()) {
@@ -271,6 +299,7 @@ void Bitmap32::fill(QRgb argb) {
 }
 
 QRgb* Bitmap32::scanLine(int y) {
+    settle();
     // Pixels written one by one cannot be followed into the detail.
     if (ownDetail())
         detail_ = std::make_shared<Detail>();
@@ -302,30 +331,88 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
         return;
     }
     const quint32 master = quint32(src.masterAlpha_);
-    // A repaint draws every cell: the painting copy is kept current where
-    // the pixels change instead of being converted again as a whole.
-    bool changedAny = drawPixels(image_, paintCacheValid_ ? &paintCache_ : nullptr, drawMode_, x, y,
-                                 src.image_, src.drawMode_, master);
-    if (detail_ && !detail_->image.isNull()) {
+    const QImage& from = src.image();
+    bool changedAny = false;
+    const bool detailed = detail_ && !detail_->image.isNull();
+    if (detailed && src.drawMode_ == DrawMode::Opaque) {
+        // A screen of the detail's ratio shows the detail alone: the bitmap's own pixels are
+        // copied when read. Whether they change is seen from them, a quarter of the detail's.
+        const Place place{y, x, from.height(), from.width()};
+        auto waiting = pending_.find(place);
+        if (waiting == pending_.end() && pendingOverlaps(QRect(QPoint(x, y), from.size()))) {
+            settle(); // copies still to be made lie partly here: the pixels to compare with come first
+            waiting = pending_.end();
+        }
+        const bool changes = waiting != pending_.end()
+                                 ? waiting->second.cacheKey() != from.cacheKey() && waiting->second != from
+                                 : differs(image_, x, y, from);
         Detail* d = ownDetail();
-        const double r = d->ratio;
-        const QSize at = detailSize(QSize(x, y), r);
-        const QImage& from = std::abs(src.detailRatio() - r) <= 1e-6
-                                 ? src.detail()
-                                 : enlarged(src.image_, detailSize(src.image_.size(), r));
+        const QSize at = detailSize(QSize(x, y), d->ratio);
+        const QImage& fromDetail = std::abs(src.detailRatio() - d->ratio) <= 1e-6
+                                       ? src.detail()
+                                       : enlarged(from, detailSize(from.size(), d->ratio));
         // The detail's painting copy is made again when asked for: the fast opaque copy of a
         // window shows the detail itself, and keeping the copy current would double the writes.
-        // Where the bitmap's own pixels changed, so do the detail's: no need to compare them first.
-        if (drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), from, src.drawMode_, master,
-                       !changedAny)) {
-            d->paintValid = false;
+        // Where the bitmap's own pixels change, so do the detail's: no need to compare them first.
+        if (drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), fromDetail, src.drawMode_,
+                       master, !changes))
+            d->paintValid = false, changedAny = true;
+        if (changes) {
+            if (waiting != pending_.end())
+                waiting->second = from;
+            else
+                pending_.emplace(place, from);
+            pendingHeight_ = std::max(pendingHeight_, from.height());
+            paintCacheValid_ = false;
             changedAny = true;
         }
-    } else if (changedAny && detail_ && detail_.use_count() > 1) {
-        detail_ = std::make_shared<Detail>(); // no longer its original's picture
+        if (changedAny)
+            notify();
+        return;
     }
+    settle();
+    if (detailed) {
+        Detail* d = ownDetail();
+        const QSize at = detailSize(QSize(x, y), d->ratio);
+        const QImage& fromDetail = std::abs(src.detailRatio() - d->ratio) <= 1e-6
+                                       ? src.detail()
+                                       : enlarged(from, detailSize(from.size(), d->ratio));
+        if (drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), fromDetail, src.drawMode_,
+                       master))
+            d->paintValid = false, changedAny = true;
+    }
+    // A repaint draws every cell: the painting copy is kept current where
+    // the pixels change instead of being converted again as a whole.
+    if (drawPixels(image_, paintCacheValid_ ? &paintCache_ : nullptr, drawMode_, x, y, from, src.drawMode_,
+                   master))
+        changedAny = true;
+    if (changedAny && !detailed && detail_ && detail_.use_count() > 1)
+        detail_ = std::make_shared<Detail>(); // no longer its original's picture
     if (changedAny)
         notify();
+}
+
+bool Bitmap32::pendingOverlaps(const QRect& rect) const {
+    if (pending_.empty())
+        return false;
+    // Kept by their top: only those starting less than the tallest one's height above can reach down here.
+    auto it = pending_.lower_bound(Place{rect.top() - pendingHeight_ + 1, INT_MIN, INT_MIN, INT_MIN});
+    for (; it != pending_.end() && std::get<0>(it->first) <= rect.bottom(); ++it) {
+        const auto& [y, x, h, w] = it->first;
+        if (rect.intersects(QRect(x, y, w, h)))
+            return true;
+    }
+    return false;
+}
+
+void Bitmap32::settle() const {
+    // They never overlap: the order they are made in does not matter.
+    for (const auto& [place, from] : pending_) {
+        const auto& [y, x, h, w] = place;
+        drawPixels(image_, nullptr, drawMode_, x, y, from, DrawMode::Opaque, 255, false);
+    }
+    pending_.clear();
+    pendingHeight_ = 0;
 }
 
 void Bitmap32::toPaintPixels(const QRgb* from, QRgb* to, int n) const {
@@ -333,6 +420,7 @@ void Bitmap32::toPaintPixels(const QRgb* from, QRgb* to, int n) const {
 }
 
 const QImage& Bitmap32::paintImage() const {
+    settle();
     if (!paintCacheValid_) {
         if (image_.isNull()) {
             paintCache_ = QImage();

@@ -6,7 +6,9 @@
 #include <QImage>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace tk {
 
@@ -30,9 +32,12 @@ public:
     // Takes the pixels of `image` (converted to non-premultiplied ARGB).
     void setImage(const QImage& image);
     // The pixels, QImage::Format_ARGB32 (not premultiplied).
-    const QImage& image() const { return image_; }
+    const QImage& image() const {
+        settle();
+        return image_;
+    }
 
-    QRgb pixel(int x, int y) const { return image_.pixel(x, y); }
+    QRgb pixel(int x, int y) const { return image().pixel(x, y); }
     void setPixel(int x, int y, QRgb argb);
     void fill(QRgb argb);
     // Writable scan line; marks the bitmap changed.
@@ -75,7 +80,9 @@ public:
 
     // A stamp that changes with every change of pixels, size, mode or master
     // alpha. No two bitmaps share one, so a stamp seen before means this very
-    // bitmap is as it was then.
+    // bitmap is as it was then. While the bitmap has a detail, opaque pictures
+    // drawn into it reach its own pixels only when those are read: a screen of
+    // the detail's ratio shows the detail alone.
     quint64 revision() const { return revision_; }
 
     // Called after every change of pixels, size, mode or master alpha.
@@ -97,8 +104,17 @@ private:
     void notify();
     // Pixels as the painting copy holds them, by this bitmap's draw mode.
     void toPaintPixels(const QRgb* from, QRgb* to, int n) const;
+    // The opaque copies into the bitmap's own pixels still to be made, by the
+    // place and size they cover. A later one at the same place replaces an
+    // earlier one; one partly over others makes those first, so that they
+    // never overlap.
+    using Place = std::tuple<int, int, int, int>; // y, x, height, width
+    bool pendingOverlaps(const QRect& rect) const;
+    void settle() const; // makes the copies still to be made
 
-    QImage image_;
+    mutable QImage image_;
+    mutable std::map<Place, QImage> pending_;
+    mutable int pendingHeight_ = 0; // the tallest
     DrawMode drawMode_ = DrawMode::Opaque;
     int masterAlpha_ = 255;
     mutable QImage paintCache_;
