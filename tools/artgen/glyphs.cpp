@@ -198,7 +198,7 @@ QImage handCursor(int scale) {
     thumb.quadTo(QPointF(3.2, 11.6), QPointF(4.6, 13.9));
     p.drawPath(thumb);
     p.setPen(Qt::NoPen);
-    // The cuff, its corners rounded off, and its seam with the hand.
+    // The cuff, its bottom corners rounded off, and its seam with the hand.
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(2, 18, 10, 3), 1, 1);
     p.fillRect(QRectF(3, 18, 8, 2), Qt::white);
