@@ -119,12 +119,8 @@ const Entry kCatalogue[] = {
 };
 
 // Every picture is drawn for screens of 1, 2 and 3 device pixels to the game's pixel, "a/b.png",
-// "a/b@2x.png", "a/b@3x.png"; the cursor only at 1.
+// "a/b@2x.png", "a/b@3x.png".
 const int kScales[] = {1, 2, 3};
-
-bool drawnAt(const Entry& e, int scale) {
-    return scale == 1 || e.kind != Kind::Cursor;
-}
 
 QString scaledPath(const QString& path, int scale) {
     if (scale == 1)
@@ -177,8 +173,7 @@ TEST(Artwork, CatalogueListsExactlyTheFilesThere) {
     QSet<QString> listed;
     for (const Entry& e : kCatalogue)
         for (int s : kScales)
-            if (drawnAt(e, s))
-                listed.insert(scaledPath(e.path, s));
+            listed.insert(scaledPath(e.path, s));
     QSet<QString> found;
     QDirIterator it(kArt, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -192,8 +187,6 @@ TEST(Artwork, CatalogueListsExactlyTheFilesThere) {
 TEST(Artwork, EveryPictureHasItsSizeFormatAndHardAlpha) {
     for (const Entry& e : kCatalogue)
         for (int s : kScales) {
-            if (!drawnAt(e, s))
-                continue;
             const QString path = scaledPath(e.path, s);
             SCOPED_TRACE(path.toStdString());
             const QImage img = load(path);
@@ -218,8 +211,6 @@ TEST(Artwork, KeyColoursAndPalettesFollowEachKind) {
                             qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     for (const Entry& e : kCatalogue)
         for (int s : kScales) {
-            if (!drawnAt(e, s))
-                continue;
             const QString path = scaledPath(e.path, s);
             SCOPED_TRACE(path.toStdString());
             const QImage img = load(path);
@@ -622,7 +613,7 @@ double differenceFromOneX(const QImage& oneX, const QImage& larger) {
 TEST(Artwork, LargerPicturesAreTheSameDrawingDrawnForTheirScale) {
     EXPECT_DOUBLE_EQ(uniformBlockShare(sample().scaled(48, 32), 2), 1.0) << "an enlargement";
     for (const Entry& e : kCatalogue) {
-        if (e.kind == Kind::Plain || !drawnAt(e, 2))
+        if (e.kind == Kind::Plain)
             continue;
         const QImage oneX = load(e.path);
         for (int s : {2, 3}) {

@@ -409,6 +409,40 @@ TEST_F(Converter, WritesTheCursorAndTheIcon) {
     r = formc({"cursor", path("hand.png"), path("G"), "--hotspot", "32,0"});
     EXPECT_TRUE(r.errors.contains(QLatin1String("hot spot (32, 0) lies outside"))) << r.errors.toStdString();
 
+    // The same cursor drawn for 2 and 3 device pixels to the pixel: one picture each, the hot
+    // spot scaled with it, the first read as before.
+    for (int scale : {2, 3})
+        savePng(hand.scaled(32 * scale, 32 * scale), path(QStringLiteral("hand@%1x.png").arg(scale)));
+    r = formc({"cursor", path("hand.png"), path("hand@2x.png"), path("hand@3x.png"), path("HANDS"),
+               "--hotspot", "3,4"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QByteArray cursors = fileBytes(path("HANDS"));
+    EXPECT_EQ(cursors.left(6), bytes({0, 0, 2, 0, 3, 0})) << "three cursor images";
+    for (int i = 0; i < 3; ++i) {
+        const int s = i + 1;
+        SCOPED_TRACE(s);
+        EXPECT_EQ(cursors.mid(6 + 16 * i, 2), bytes({32 * s, 32 * s}));
+        EXPECT_EQ(cursors.mid(6 + 16 * i + 4, 4), bytes({3 * s, 0, 4 * s, 0})) << "the hot spot";
+        QImageReader reader(path("HANDS"), "cur");
+        ASSERT_TRUE(i == 0 || reader.jumpToImage(i));
+        const QImage picture = reader.read();
+        EXPECT_EQ(picture.size(), QSize(32 * s, 32 * s));
+        EXPECT_EQ(picture.pixel(s, 0), hand.pixel(1, 0));
+        EXPECT_EQ(picture.pixel(0, 5 * s), hand.pixel(0, 5));
+    }
+    EXPECT_EQ(cursors.mid(54, cur.size() - 22), cur.mid(22)) << "the first picture as a cursor of its own";
+    const std::pair<QSize, const char*> misfits[] = {
+        {{48, 48}, "48x48 is not the first one's 32x32 at a scale of its own"},
+        {{64, 96}, "64x96 is not the first one's"},
+        {{32, 32}, "32x32 is not the first one's"},
+    };
+    for (const auto& [size, message] : misfits) {
+        savePng(hand.scaled(size), path("odd.png"));
+        r = formc({"cursor", path("hand.png"), path("odd.png"), path("G"), "--hotspot", "0,0"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.errors.contains(QLatin1String(message))) << r.errors.toStdString();
+    }
+
     QImage face = manyColours(256, 32, 32);
     face.setPixel(31, 0, qRgba(9, 9, 9, 0));
     savePng(face, path("face.png"));

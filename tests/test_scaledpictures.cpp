@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures for screens of more device pixels than the form's: a bitmap's detail and how copies and
-// drawing carry it, the field view painting at the device's resolution, and a form taking the
-// pictures of its stream for a scale.
+// drawing carry it, the field view painting at the device's resolution, a form taking the
+// pictures of its stream for a scale, and the hand cursor drawn for the screen's.
 #include "flow/AbUnit.h"
 #include "game/MainUnit.h"
 #include "tests/support/game_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap32.h"
+#include "toolkit/control.h"
 #include "toolkit/controls_image.h"
 #include "toolkit/form.h"
 #include "toolkit/formstream.h"
 #include "toolkit/imageview.h"
+#include "toolkit/pictures.h"
+#include "toolkit/screen.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -385,6 +390,128 @@ TEST_F(ScreenChange, ADialogTakesThePicturesForItsScreenWhenShown) {
     about.show();
     EXPECT_EQ(about.pictureRatio(), 1);
     about.hide();
+}
+
+// The hand cursor at every picture ratio: the picture drawn for the ratio (at a fractional one the
+// next larger scaled down), at its device size with the ratio that keeps it 32 pixels in the
+// window's, the hot spot with it; a ratio change brings the new one to the controls showing it.
+class ScaledCursor : public ::testing::Test {
+protected:
+    void TearDown() override { tk::Application::instance().setPictureRatio(1); }
+    static QImage art(const char* file) {
+        return QImage(QStringLiteral(KRSHLN_SOURCE_DIR "/resources/art/cursors/") + QLatin1String(file))
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+    static QImage shown(const QCursor& cursor) {
+        return cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+};
+
+TEST_F(ScaledCursor, TheHandIsTheOneDrawnForTheRatioAndFollowsItsChanges) {
+    tk::Application::instance().setPictureRatio(1);
+    tk::Control link(new QWidget);
+    link.setProperty("Cursor", tk::stream::Value::ofInt(tk::kHandCursorSlot));
+    ASSERT_TRUE(tk::Screen::instance().loadCursor(tk::kHandCursorSlot, ":/forms/HAND"));
+    const QImage oneX = art("HAND.png");
+    const struct {
+        double ratio;
+        QImage picture;
+    } cases[] = {
+        {2, art("HAND@2x.png")},
+        {1.5, tk::pictures::atRatio(art("HAND@2x.png"), QSize(32, 32), 1.5)},
+        {3, art("HAND@3x.png")},
+        {1, oneX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        tk::Application::instance().setPictureRatio(c.ratio);
+        const auto hand = tk::Screen::instance().cursor(tk::kHandCursorSlot);
+        ASSERT_TRUE(hand.has_value());
+        EXPECT_EQ(hand->pixmap().devicePixelRatio(), c.ratio);
+        EXPECT_EQ(hand->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+        EXPECT_EQ(hand->hotSpot(), QPoint(0, 0));
+        ASSERT_EQ(shown(*hand), c.picture);
+        if (c.ratio > 1) {
+            EXPECT_NE(shown(*hand), oneX.scaled(c.picture.size())) << "not the 1x one enlarged";
+        }
+        EXPECT_EQ(shown(link.widget()->cursor()), c.picture) << "the link shows it too";
+    }
+    // Loaded on a screen of 2, it is the one for 2 from the start.
+    tk::Application::instance().setPictureRatio(2);
+    ASSERT_TRUE(tk::Screen::instance().loadCursor(tk::kHandCursorSlot, ":/forms/HAND"));
+    EXPECT_EQ(shown(*tk::Screen::instance().cursor(tk::kHandCursorSlot)), art("HAND@2x.png"));
+    // A cursor set from code is that one at every ratio.
+    QPixmap plain(16, 16);
+    plain.fill(Qt::black);
+    tk::Screen::instance().setCursor(tk::kHandCursorSlot, QCursor(plain, 0, 0));
+    tk::Application::instance().setPictureRatio(3);
+    EXPECT_EQ(tk::Screen::instance().cursor(tk::kHandCursorSlot)->pixmap().size(), QSize(16, 16));
+}
+
+// Writes a cursor of `pictures` (the first the smallest) with its hot spot at (3, 4) by the build's
+// own converter; returns its path, empty when that failed.
+QString cursorFile(const QTemporaryDir& dir, const std::vector<QImage>& pictures) {
+    QStringList args = {"cursor"};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const QString png = dir.filePath(QStringLiteral("c%1.png").arg(i));
+        pictures[i].save(png);
+        args << png;
+    }
+    const QString out = dir.filePath(QStringLiteral("C%1").arg(pictures.size()));
+    args << out << "--hotspot" << "3,4";
+    QProcess formc;
+    formc.start(QStringLiteral(KRSHLN_BINARY_DIR "/tools/formc"), args);
+    if (!formc.waitForFinished(60000) || formc.exitCode() != 0)
+        return {};
+    return out;
+}
+
+// A cursor drawn black on white at `scale`: a frame and a diagonal, so that no two scales agree.
+QImage drawnCursor(int scale) {
+    QImage img(8 * scale, 8 * scale, QImage::Format_ARGB32);
+    img.fill(qRgba(255, 255, 255, 255));
+    for (int i = 0; i < img.width(); ++i) {
+        img.setPixel(i, 0, qRgba(0, 0, 0, 255));
+        img.setPixel(i, i, qRgba(0, 0, 0, 255));
+    }
+    return img;
+}
+
+TEST_F(ScaledCursor, TheHotSpotGoesWithThePictureAndOnePictureStaysAsItIs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString drawn = cursorFile(dir, {drawnCursor(1), drawnCursor(2)});
+    const QString single = cursorFile(dir, {drawnCursor(1)});
+    ASSERT_FALSE(drawn.isEmpty() || single.isEmpty());
+    const int slot = 9;
+    const struct {
+        double ratio;
+        QSize pixels;
+        QPoint hotSpot;
+        QImage picture; // null: not compared
+    } cases[] = {
+        {1, {8, 8}, {3, 4}, drawnCursor(1)},
+        {2, {16, 16}, {6, 8}, drawnCursor(2)},
+        {1.5, {12, 12}, {5, 6}, tk::pictures::atRatio(drawnCursor(2), QSize(8, 8), 1.5)},
+        {3, {24, 24}, {9, 12}, {}}, // above the largest drawn: that one enlarged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        tk::Application::instance().setPictureRatio(c.ratio);
+        ASSERT_TRUE(tk::Screen::instance().loadCursor(slot, drawn));
+        const QCursor cursor = *tk::Screen::instance().cursor(slot);
+        EXPECT_EQ(cursor.pixmap().size(), c.pixels);
+        EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+        if (!c.picture.isNull()) {
+            EXPECT_EQ(shown(cursor), c.picture);
+        }
+        // A cursor of one picture is that picture at every ratio, as before there were more.
+        ASSERT_TRUE(tk::Screen::instance().loadCursor(slot + 1, single));
+        const QCursor one = *tk::Screen::instance().cursor(slot + 1);
+        EXPECT_EQ(one.pixmap().size(), QSize(8, 8));
+        EXPECT_EQ(one.pixmap().devicePixelRatio(), 1);
+        EXPECT_EQ(one.hotSpot(), QPoint(3, 4));
+    }
 }
 
 } // namespace

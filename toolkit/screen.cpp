@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/screen.h"
 
+#include "toolkit/application.h"
+#include "toolkit/pictures.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,16 +16,69 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
 namespace tk {
+
+namespace {
+
+// One picture of a cursor resource, with its hot spot in its own pixels.
+struct CursorPicture {
+    QImage image;
+    QPoint hotSpot;
+};
+
+// The cursor for a screen of `ratio` from the pictures of one resource, smallest first: the
+// first is the cursor in the game's pixels, the others it drawn for 2 and 3 device pixels to
+// the pixel. The picture for a whole ratio as it is; at a fractional one the next larger
+// scaled down smoothly (above the largest, that one scaled up). On X, Qt (6.4 and 6.8 alike)
+// hands a cursor's pixels over as they are, whatever the pixmap's ratio says, with its hot spot
+// in those pixels: so the pixmap is made at the size the screen shows, and carries the ratio so
+// that it measures what the first picture does in the window's pixels (Qt's Wayland platform
+// makes that ratio the cursor's buffer scale, and reads the hot spot in the window's pixels:
+// the same point for the hand's, at its corner).
+QCursor cursorFor(const std::vector<CursorPicture>& pictures, double ratio) {
+    const QSize size = pictures.front().image.size();
+    const CursorPicture* drawn = &pictures.back();
+    for (const CursorPicture& p : pictures)
+        if (p.image.width() >= size.width() * ratio - 1e-9) {
+            drawn = &p;
+            break;
+        }
+    QImage image = drawn->image;
+    const QSize pixels(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    if (pictures.size() > 1 && image.size() != pixels) {
+        image = image.width() > pixels.width()
+                    ? pictures::atRatio(image, size, ratio)
+                    : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const double by = double(image.width()) / drawn->image.width();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(double(image.width()) / size.width());
+    return QCursor(pixmap, int(std::lround(drawn->hotSpot.x() * by)),
+                   int(std::lround(drawn->hotSpot.y() * by)));
+}
+
+} // namespace
 
 struct Screen::Impl {
     std::optional<int> width, height;
     std::map<int, QCursor> cursors;
     // Widgets showing a slot, so a slot filled later reaches them.
     std::map<int, std::vector<QPointer<QWidget>>> users;
+    // The pictures of the slots filled from a resource, for a change of the picture ratio.
+    std::map<int, std::vector<CursorPicture>> loaded;
+    Application::Subscription ratioChange;
+
+    void show(int slot, const QCursor& cursor) {
+        cursors[slot] = cursor;
+        auto& shown = users[slot];
+        std::erase_if(shown, [](const QPointer<QWidget>& w) { return w.isNull(); });
+        for (const auto& w : shown)
+            w->setCursor(cursor);
+    }
 };
 
 Screen::Screen() : impl_(new Impl) {}
@@ -74,11 +130,8 @@ void Screen::clearSizeOverride() {
 }
 
 void Screen::setCursor(int slot, const QCursor& cursor) {
-    impl_->cursors[slot] = cursor;
-    auto& users = impl_->users[slot];
-    std::erase_if(users, [](const QPointer<QWidget>& w) { return w.isNull(); });
-    for (const auto& w : users)
-        w->setCursor(cursor);
+    impl_->loaded.erase(slot); // it is this cursor at every ratio now
+    impl_->show(slot, cursor);
 }
 
 std::optional<QCursor> Screen::cursor(int slot) const {
@@ -93,30 +146,61 @@ bool Screen::loadCursor(int slot, const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray data = file.readAll();
-    // A .cur file: 6-byte header (type 2 for cursors) and 16-byte entries
-    // whose bytes 4..7 hold the hot spot.
+    // A .cur file: 6-byte header (type 2 for cursors, the number of pictures)
+    // and a 16-byte entry per picture, whose bytes 4..7 hold its hot spot.
     if (data.size() < 22)
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    if (qFromLittleEndian<quint16>(bytes + 2) != 2)
+    const int count = qFromLittleEndian<quint16>(bytes + 4);
+    if (qFromLittleEndian<quint16>(bytes + 2) != 2 || count < 1 || data.size() < 6 + 16 * count)
         return false;
-    const int hotX = qFromLittleEndian<quint16>(bytes + 10);
-    const int hotY = qFromLittleEndian<quint16>(bytes + 12);
     // Read by the named format alone: a failed try would otherwise probe
     // every image plugin before the next one.
-    auto readAs = [&data](const char* format) {
+    auto readAs = [&data, count](const char* format) {
         QBuffer buffer;
         buffer.setData(data);
         QImageReader reader(&buffer, format);
         reader.setAutoDetectImageFormat(false);
-        return reader.read();
+        std::vector<QImage> images;
+        for (int i = 0; i < count && (i == 0 || reader.jumpToImage(i)); ++i)
+            images.push_back(reader.read());
+        return images;
     };
-    QImage image = readAs("cur");
-    if (image.isNull())
-        image = readAs("ico");
-    if (image.isNull() && !image.loadFromData(data))
+    std::vector<QImage> images = readAs("cur");
+    if (images.empty() || images.front().isNull())
+        images = readAs("ico");
+    if (images.empty() || images.front().isNull()) {
+        QImage any;
+        if (!any.loadFromData(data))
+            return false;
+        images = {any};
+    }
+    std::vector<CursorPicture> pictures;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const uchar* entry = bytes + 6 + 16 * i;
+        pictures.push_back({images[i], QPoint(qFromLittleEndian<quint16>(entry + 4),
+                                              qFromLittleEndian<quint16>(entry + 6))});
+    }
+    // The larger pictures are the first one drawn at whole scales of its size; a picture of
+    // another size is left out.
+    const QSize size = pictures.front().image.size();
+    std::erase_if(pictures, [size](const CursorPicture& p) {
+        return p.image.isNull() || p.image.width() % size.width() != 0 ||
+               p.image.size() != size * (p.image.width() / size.width());
+    });
+    std::sort(pictures.begin(), pictures.end(), [](const CursorPicture& a, const CursorPicture& b) {
+        return a.image.width() < b.image.width();
+    });
+    if (pictures.empty() || pictures.front().image.size() != size)
         return false;
-    setCursor(slot, QCursor(QPixmap::fromImage(image), hotX, hotY));
+    impl_->show(slot, cursorFor(pictures, Application::instance().pictureRatio()));
+    impl_->loaded[slot] = std::move(pictures);
+    if (!impl_->ratioChange)
+        impl_->ratioChange = Application::instance().onPictureRatio([this] {
+            const double ratio = Application::instance().pictureRatio();
+            for (const auto& [loadedSlot, loadedPictures] : impl_->loaded)
+                impl_->show(loadedSlot, cursorFor(loadedPictures, ratio));
+        });
     return true;
 }
 

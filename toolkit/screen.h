@@ -36,7 +36,11 @@ public:
     // Shows the cursor a Cursor property names on `widget`: 0 the default,
     // negative values the stock shapes (crHandPoint -21, ...), positive a slot.
     void applyCursor(QWidget* widget, int value);
-    // Loads the .cur resource `path` into `slot`; false when it is missing or unreadable.
+    // Loads the .cur resource `path` into `slot`; false when it is missing or
+    // unreadable. A resource may hold the cursor drawn for 1, 2 and 3 device
+    // pixels to the pixel: the slot shows the one for the application's picture
+    // ratio (at a fractional ratio the next larger one scaled down), and the one
+    // for the new ratio when that changes. A cursor set from code stays as it is.
     bool loadCursor(int slot, const QString& path);
 
 private:

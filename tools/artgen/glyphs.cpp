@@ -6,6 +6,7 @@
 #include "art.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cmath>
 #include <string>
@@ -135,6 +136,77 @@ QImage handCursor() {
     return img;
 }
 
+// The hand as the shapes the 32-pixel map follows, in game pixels (a pixel's square is x … x+1):
+// four fingers of four pixels across sharing their outlines, the palm narrowing to the cuff, the
+// thumb's crease, the cuff; one game pixel of black outline around white. Drawn at `scale` without
+// smoothing (a cursor has no partial alpha), the fingertips round off and the slants run straight
+// where the map has steps. The index fingertip keeps its corner: it is the hot spot.
+QImage handCursor(int scale) {
+    QImage img(32 * scale, 32 * scale, QImage::Format_ARGB32);
+    img.fill(qRgba(0, 0, 0, 0));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(scale, scale);
+    p.setPen(Qt::NoPen);
+    // A finger from its left edge and top down into the palm, the outer corner of its tip
+    // rounded (the inner one leans on the finger before; the index finger's is the hot spot);
+    // `inset` 1 gives its white inside.
+    auto finger = [](double left, double top, double inset) {
+        const double l = left + inset, r = left + 4 - inset, t = top + inset, radius = 2.5 - inset;
+        QPainterPath path(QPointF(l, 11));
+        path.lineTo(l, t);
+        path.lineTo(r - radius, t);
+        path.arcTo(QRectF(r - 2 * radius, t, 2 * radius, 2 * radius), 90, -90);
+        path.lineTo(r, 11);
+        path.closeSubpath();
+        return path;
+    };
+    // The palm from the knuckles to the cuff: straight down, then slanting in on both sides.
+    auto palm = [](double inset) {
+        QPolygonF outline;
+        outline << QPointF(inset, 9) << QPointF(13 - inset, 9) << QPointF(13 - inset, 13.6)
+                << QPointF(12 - inset, 15) << QPointF(12 - inset, 18.5) << QPointF(2 + inset, 18.5)
+                << QPointF(2 + inset, 16.4) << QPointF(inset, 13.2);
+        QPainterPath path;
+        path.addPolygon(outline);
+        path.closeSubpath();
+        return path;
+    };
+    const double tops[4] = {0, 5, 6, 7};
+    for (int i = 0; i < 4; ++i)
+        p.fillPath(finger(3 * i, tops[i], 0), Qt::black);
+    p.fillPath(palm(0), Qt::black);
+    for (int i = 0; i < 4; ++i)
+        p.fillPath(finger(3 * i, tops[i], 1), Qt::white);
+    QPainterPath belowKnuckles;
+    belowKnuckles.addRect(QRectF(0, 10, 13, 8));
+    p.fillPath(palm(1).intersected(belowKnuckles), Qt::white);
+    // The lines within the hand are finer than its outline where the pixels allow: half a game
+    // pixel, rounded up to whole device pixels. The outline keeps its full pixel, to stand out
+    // against any background.
+    const double fine = std::ceil(scale / 2.0) / scale;
+    for (int i = 1; i < 4; ++i) {
+        const double top = tops[i] + 1; // where the finger's side meets the one before it
+        p.fillRect(QRectF(3 * i, top, 1, 10 - top), Qt::white);
+        p.fillRect(QRectF(3 * i, top, fine, 10 - top), Qt::black);
+    }
+    // The thumb lies along the palm's left side, its crease running down toward the middle.
+    QPen crease(Qt::black, fine);
+    crease.setCapStyle(Qt::FlatCap);
+    p.setPen(crease);
+    QPainterPath thumb(QPointF(1.6, 11.5));
+    thumb.quadTo(QPointF(3.2, 11.6), QPointF(4.6, 13.9));
+    p.drawPath(thumb);
+    p.setPen(Qt::NoPen);
+    // The cuff, its bottom corners rounded off, and its seam with the hand.
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(2, 18, 10, 3), 1, 1);
+    p.fillRect(QRectF(3, 18, 8, 2), Qt::white);
+    p.fillRect(QRectF(3, 18, 8, fine), Qt::black);
+    p.end();
+    return img;
+}
+
 } // namespace
 
 std::vector<Picture> glyphPictures(int scale) {
@@ -145,8 +217,8 @@ std::vector<Picture> glyphPictures(int scale) {
         {"fmLoser/bbDunno.png", dunno},
         {"fmPictura/BitBtn1.png", glyphPair(crossMap(scale), kMaroon, kRed)},
     };
-    if (scale == 1)
-        out.push_back({"cursors/HAND.png", handCursor()});
+    // At 32 pixels the hand is the hand-set map; above, the shapes it was set from.
+    out.push_back({"cursors/HAND.png", scale == 1 ? handCursor() : handCursor(scale)});
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <stdexcept>
@@ -254,28 +255,13 @@ QByteArray icoFile(const QImage& image) {
     return out;
 }
 
-QByteArray curFile(const QImage& image, QPoint hotspot) {
-    const QImage img = argb(image);
-    if (img.width() > 256 || img.height() > 256)
-        fail(QStringLiteral("a cursor of %1x%2 is larger than 256x256").arg(img.width()).arg(img.height()));
-    if (!img.rect().contains(hotspot))
-        fail(QStringLiteral("the hot spot %1 lies outside the cursor").arg(at(hotspot.x(), hotspot.y())));
+namespace {
+
+// One monochrome cursor image: its DIB (colours black and white, the XOR rows, the AND mask).
+QByteArray cursorImage(const QImage& img) {
     const int stride = rowBytes(img.width(), 1);
     const std::uint32_t maskSize = std::uint32_t(stride) * img.height();
-    const std::uint32_t dibSize = 40 + 2 * 4 + 2 * maskSize;
-
     QByteArray out;
-    put16(out, 0);
-    put16(out, 2); // cursor
-    put16(out, 1);
-    out.append(char(img.width() & 0xff));
-    out.append(char(img.height() & 0xff));
-    out.append(char(2));
-    out.append('\0');
-    put16(out, std::uint32_t(hotspot.x()));
-    put16(out, std::uint32_t(hotspot.y()));
-    put32(out, dibSize);
-    put32(out, 6 + 16);
     infoHeader(out, img.width(), img.height() * 2, 1, 2 * maskSize, 2);
     put32(out, 0x00000000);
     put32(out, 0x00ffffff);
@@ -297,6 +283,61 @@ QByteArray curFile(const QImage& image, QPoint hotspot) {
         out.append(row);
     }
     appendMask(out, img);
+    return out;
+}
+
+} // namespace
+
+QByteArray curFile(const std::vector<QImage>& images, QPoint hotspot) {
+    if (images.empty())
+        fail(QStringLiteral("a cursor needs a picture"));
+    std::vector<QImage> imgs;
+    for (const QImage& image : images)
+        imgs.push_back(argb(image));
+    const QSize base = imgs.front().size();
+    if (!QRect(QPoint(), base).contains(hotspot))
+        fail(QStringLiteral("the hot spot %1 lies outside the cursor").arg(at(hotspot.x(), hotspot.y())));
+    std::vector<int> scales;
+    for (const QImage& img : imgs) {
+        if (img.width() > 256 || img.height() > 256)
+            fail(QStringLiteral("a cursor of %1x%2 is larger than 256x256")
+                     .arg(img.width())
+                     .arg(img.height()));
+        const int scale = img.width() / base.width();
+        if (scale < 1 || img.size() != base * scale ||
+            std::find(scales.begin(), scales.end(), scale) != scales.end())
+            fail(
+                QStringLiteral("a cursor picture of %1x%2 is not the first one's %3x%4 at a scale of its own")
+                    .arg(img.width())
+                    .arg(img.height())
+                    .arg(base.width())
+                    .arg(base.height()));
+        scales.push_back(scale);
+    }
+
+    // The header, one directory entry per picture (its hot spot that of the first times its
+    // scale), then the pictures.
+    QByteArray out;
+    put16(out, 0);
+    put16(out, 2); // cursor
+    put16(out, std::uint32_t(imgs.size()));
+    std::vector<QByteArray> dibs;
+    for (const QImage& img : imgs)
+        dibs.push_back(cursorImage(img));
+    std::uint32_t offset = 6 + 16 * std::uint32_t(imgs.size());
+    for (std::size_t i = 0; i < imgs.size(); ++i) {
+        out.append(char(imgs[i].width() & 0xff));
+        out.append(char(imgs[i].height() & 0xff));
+        out.append(char(2));
+        out.append('\0');
+        put16(out, std::uint32_t(hotspot.x() * scales[i]));
+        put16(out, std::uint32_t(hotspot.y() * scales[i]));
+        put32(out, std::uint32_t(dibs[i].size()));
+        put32(out, offset);
+        offset += std::uint32_t(dibs[i].size());
+    }
+    for (const QByteArray& dib : dibs)
+        out.append(dib);
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <vector>
+
 namespace formc {
 
 QImage loadPng(const QString& path);
@@ -28,7 +30,10 @@ QByteArray bmp4VgaFile(const QImage& image);
 // An icon file of one 256-colour image with an AND mask from the alpha
 // (alpha 0 or 255 only, at most 256 colours, at most 256×256).
 QByteArray icoFile(const QImage& image);
-// A monochrome cursor file: opaque black, opaque white and transparent only.
-QByteArray curFile(const QImage& image, QPoint hotspot);
+// A monochrome cursor file: opaque black, opaque white and transparent only. The first picture
+// is the cursor in the game's pixels, with its hot spot there; each further one the same cursor
+// drawn for more device pixels (twice, three times its size), whose hot spot is the first's
+// times that scale.
+QByteArray curFile(const std::vector<QImage>& images, QPoint hotspot);
 
 } // namespace formc

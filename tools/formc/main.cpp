@@ -10,7 +10,9 @@
 //     "x.png").
 //   formc header SRC OUT
 //   formc decompile STREAM OUTTEXT (--art-dir DIR | --hex)
-//   formc cursor PNG OUT --hotspot X,Y
+//   formc cursor PNG [PNG...] OUT --hotspot X,Y
+//     A cursor of one picture, or of the same cursor drawn at 1, 2, 3 … times (the hot spot
+//     is given for the first, the smallest, and scaled for the others).
 //   formc icon PNG OUT
 
 #include "align.h"
@@ -228,14 +230,18 @@ int decompile(const QStringList& args) {
 }
 
 int cursor(const QStringList& args) {
-    if (args.size() < 2)
-        fail(QStringLiteral("usage: formc cursor PNG OUT --hotspot X,Y"));
+    const QStringList files = args.mid(0, args.indexOf(QStringLiteral("--hotspot")));
+    if (files.size() < 2)
+        fail(QStringLiteral("usage: formc cursor PNG [PNG...] OUT --hotspot X,Y"));
     const QStringList xy = option(args, QStringLiteral("--hotspot"), true).split(QLatin1Char(','));
     bool okX = false, okY = false;
     const QPoint hotspot(xy.value(0).toInt(&okX), xy.value(1).toInt(&okY));
     if (xy.size() != 2 || !okX || !okY)
         fail(QStringLiteral("--hotspot takes X,Y"));
-    writeFile(args[1], formc::curFile(formc::loadPng(args[0]), hotspot));
+    std::vector<QImage> pictures;
+    for (const QString& png : files.mid(0, files.size() - 1))
+        pictures.push_back(formc::loadPng(png));
+    writeFile(files.last(), formc::curFile(pictures, hotspot));
     return 0;
 }
 
