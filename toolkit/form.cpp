@@ -59,10 +59,25 @@ protected:
 #endif
             ;
         const bool done = QWidget::event(event);
+        if (rescaled && minimumSize() == maximumSize())
+            // After the screen change Qt takes the window's size from the window system, which
+            // keeps it in screen pixels (X11 does): on a screen of another scale a window of fixed
+            // size would then show more or less of itself than its layout.
+            QMetaObject::invokeMethod(this, [this] { keepFixedSize(); }, Qt::QueuedConnection);
         if (rescaled && form && Application::instance().mainForm() == form)
             Application::instance().guard(
                 [this] { Application::instance().setPictureRatio(devicePixelRatioF()); });
         return done;
+    }
+    // Asks for the fixed size again, in the pixels of the screen the window is on now; the hints
+    // to the window manager go out again only when they change, so they are let go of first.
+    void keepFixedSize() {
+        const QSize fixed = minimumSize();
+        if (maximumSize() != fixed)
+            return;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setFixedSize(fixed);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
