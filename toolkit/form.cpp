@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QResource>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -70,13 +71,31 @@ protected:
         return done;
     }
     // Asks for the fixed size again, in the pixels of the screen the window is on now; the hints
-    // to the window manager go out again only when they change, so they are let go of first.
+    // to the window manager go out again only when they change, so they are let go of first. The
+    // window grows or shrinks about its centre, which tells the screen it is on: kept at its
+    // corner, a window grown on a screen to the left of the other could reach over onto that one
+    // with its centre, shrink there and flip between the two for ever. Then it is moved into the
+    // screen where it reaches out of it.
     void keepFixedSize() {
         const QSize fixed = minimumSize();
         if (maximumSize() != fixed)
             return;
+        QRect wanted(QPoint(), fixed);
+        wanted.moveCenter(geometry().center());
+        if (const QScreen* on = screen()) {
+            // The frame the window manager puts around it stays within the screen too.
+            const QRect frame = frameGeometry(), inner = geometry();
+            const QRect area = on->availableGeometry().adjusted(
+                inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
+                inner.bottom() - frame.bottom());
+            wanted.moveRight(std::min(wanted.right(), area.right()));
+            wanted.moveBottom(std::min(wanted.bottom(), area.bottom()));
+            wanted.moveLeft(std::max(wanted.left(), area.left()));
+            wanted.moveTop(std::max(wanted.top(), area.top()));
+        }
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setGeometry(wanted);
         setFixedSize(fixed);
     }
     void resizeEvent(QResizeEvent* event) override {

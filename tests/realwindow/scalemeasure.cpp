@@ -90,7 +90,8 @@ double uniformBlockShare(const QImage& shot, QPoint at, const QImage& hero, int 
             for (int y = by - 1; y < by + scale + 1 && covered; ++y)
                 for (int x = bx - 1; x < bx + scale + 1 && covered; ++x)
                     covered = qAlpha(hero.pixel(x, y)) == 255;
-            if (!covered)
+            if (!covered ||
+                !shot.rect().contains(QRect(at + QPoint(bx - 1, by - 1), QSize(scale + 2, scale + 2))))
                 continue;
             const QRgb first = shot.pixel(at + QPoint(bx, by));
             bool same = true, ringSame = true;
