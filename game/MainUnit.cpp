@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/MainUnit.h"
+#include "game/AnimUnit.h"
 #include "game/Texts.h"
 
 #include "game/MainUnit_Hero.h"
@@ -46,7 +47,11 @@ void TfmMain::ShowFieldForScreen() {
     // The sprites already show the new screen's pictures; the field holds copies of the old ones.
     imField->bitmap().setDetailRatio(tk::Application::instance().pictureRatio());
     Game.LastRedraw.field = 0;
-    RedrawField();
+    // The window shows while the forms are still being made, and may land on a screen of another
+    // scale than the primary one: before the sprites' form there is no field to compose yet (the
+    // level start composes it).
+    if (fmAnim)
+        RedrawField();
 }
 
 namespace {

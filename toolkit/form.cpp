@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QResource>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -62,10 +63,43 @@ protected:
 #endif
             ;
         const bool done = QWidget::event(event);
+        if (rescaled && minimumSize() == maximumSize())
+            // After the screen change Qt takes the window's size from the window system, which
+            // keeps it in screen pixels (X11 does): on a screen of another scale a window of fixed
+            // size would then show more or less of itself than its layout.
+            QMetaObject::invokeMethod(this, [this] { keepFixedSize(); }, Qt::QueuedConnection);
         if (rescaled && form && Application::instance().mainForm() == form)
             Application::instance().guard(
                 [this] { Application::instance().setPictureRatio(devicePixelRatioF()); });
         return done;
+    }
+    // Asks for the fixed size again, in the pixels of the screen the window is on now; the hints
+    // to the window manager go out again only when they change, so they are let go of first. The
+    // window grows or shrinks about its centre, which tells the screen it is on: kept at its
+    // corner, a window grown on a screen to the left of the other could reach over onto that one
+    // with its centre, shrink there and flip between the two for ever. Then it is moved into the
+    // screen where it reaches out of it.
+    void keepFixedSize() {
+        const QSize fixed = minimumSize();
+        if (maximumSize() != fixed)
+            return;
+        QRect wanted(QPoint(), fixed);
+        wanted.moveCenter(geometry().center());
+        if (const QScreen* on = screen()) {
+            // The frame the window manager puts around it stays within the screen too.
+            const QRect frame = frameGeometry(), inner = geometry();
+            const QRect area = on->availableGeometry().adjusted(
+                inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
+                inner.bottom() - frame.bottom());
+            wanted.moveRight(std::min(wanted.right(), area.right()));
+            wanted.moveBottom(std::min(wanted.bottom(), area.bottom()));
+            wanted.moveLeft(std::max(wanted.left(), area.left()));
+            wanted.moveTop(std::max(wanted.top(), area.top()));
+        }
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setGeometry(wanted);
+        setFixedSize(fixed);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);

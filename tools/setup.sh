@@ -20,7 +20,7 @@ KRSHLN_CHECK_PACKAGES=(
     qt6-svg-dev
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-dev clang-format-19
-    xvfb xauth xdotool x11-utils imagemagick libxfixes-dev
+    xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxfixes-dev
     openbox weston qt6-wayland
     fonts-comic-neue
     sox espeak-ng

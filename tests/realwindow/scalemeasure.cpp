@@ -13,7 +13,11 @@
 //  - at 2 and 3, among the grid-aligned ratio×ratio blocks where the picture changes, at most 85 %
 //    uniform (an enlargement of the 1× picture is 100 % uniform);
 //  - at 1.5, at least a tenth of the hero's pixels in colours the 1× picture does not have (the
-//    smoothing of the drawing; an enlargement has none, only runs of its pixels one or two wide).
+//    smoothing of the drawing; an enlargement has none, only runs of its pixels one or two wide);
+//  - at 1.5, the outlines even: along the rows and columns across them, at most a tenth of the
+//    blends at their edges one colour two pixels wide or more (the 1× picture enlarged pixel by
+//    pixel, which the tool measures too and must find uneven, has half of them so; it prints the
+//    lengths of the outlines' runs as well, for a look).
 #include "toolkit/pictures.h"
 
 #include <QCoreApplication>
@@ -24,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,20 @@ int worstDifference(const QImage& shot, QPoint at, const QImage& hero) {
     return worst;
 }
 
+// Where within four pixels of `layer` the shot shows `picture` best: the worst colour difference
+// there and the place.
+std::pair<int, QPoint> locate(const QImage& shot, QPoint layer, const QImage& picture) {
+    int best = 256;
+    QPoint found;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (const int d = worstDifference(shot, layer + QPoint(dx, dy), picture); d < best) {
+                best = d;
+                found = layer + QPoint(dx, dy);
+            }
+    return {best, found};
+}
+
 // Among the grid-aligned scale×scale blocks inside the picture's covered pixels where it changes
 // (the block and the ring around it are not all one colour), the share that are uniform.
 double uniformBlockShare(const QImage& shot, QPoint at, const QImage& hero, int scale) {
@@ -70,7 +90,8 @@ double uniformBlockShare(const QImage& shot, QPoint at, const QImage& hero, int 
             for (int y = by - 1; y < by + scale + 1 && covered; ++y)
                 for (int x = bx - 1; x < bx + scale + 1 && covered; ++x)
                     covered = qAlpha(hero.pixel(x, y)) == 255;
-            if (!covered)
+            if (!covered ||
+                !shot.rect().contains(QRect(at + QPoint(bx - 1, by - 1), QSize(scale + 2, scale + 2))))
                 continue;
             const QRgb first = shot.pixel(at + QPoint(bx, by));
             bool same = true, ringSame = true;
@@ -86,6 +107,96 @@ double uniformBlockShare(const QImage& shot, QPoint at, const QImage& hero, int 
             uniform += same;
         }
     return changing ? double(uniform) / changing : 1.0;
+}
+
+// The hero's outlines: lines of one dark colour around every part of him, a pixel or two wide in
+// the 1× picture, blended into the colour beside them by a pixel of a colour between the two.
+// Enlarged 1.5 times pixel by pixel, every pixel of the picture becomes one screen pixel or two,
+// unevenly: along a row (or column) across an outline, the blend at its edge is one pixel wide
+// here and two of the same colour there, and the outline's own run changes width alike (its edges
+// jagged). Drawn for 2 and scaled down smoothly, an edge's blend is a gradient of pixels that
+// differ, never a pixel repeated.
+constexpr QRgb kOutline = qRgb(36, 28, 48);
+
+int channelDistance(QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// How far `c` lies from `fill` towards the outline's colour, 0 to 1.
+double towardOutline(QRgb c, QRgb fill) {
+    const double fr = qRed(fill), fg = qGreen(fill), fb = qBlue(fill);
+    const double dr = fr - qRed(kOutline), dg = fg - qGreen(kOutline), db = fb - qBlue(kOutline);
+    const double t =
+        ((fr - qRed(c)) * dr + (fg - qGreen(c)) * dg + (fb - qBlue(c)) * db) / (dr * dr + dg * dg + db * db);
+    return std::clamp(t, 0.0, 1.0);
+}
+
+struct OutlineRuns {
+    int runs[5] = {}; // how many runs of the outline's colour were 1, 2, 3, 4 and more long
+    int blends = 0;   // edges of an outline with a blend between it and the colour beside it
+    int doubled = 0;  // of those, the ones whose blend is one colour two pixels or more wide
+};
+
+// Across one line (a row when `across` is (1, 0), a column when (0, 1)) within the pixels `mask`
+// covers whole: the runs of the outline's colour, and at each of their two ends the run of equal
+// pixels beside it when that is a blend (partway from the colour beyond it towards the outline's).
+void countLine(const QImage& shot, QPoint at, const QImage& mask, QPoint start, QPoint across,
+               OutlineRuns& counts) {
+    const int length = across.x() ? mask.width() : mask.height();
+    const auto inside = [&](int i) {
+        return i >= 0 && i < length && qAlpha(mask.pixel(start + across * i)) == 255;
+    };
+    const auto colour = [&](int i) { return shot.pixel(at + start + across * i) | 0xff000000u; };
+    const auto dark = [&](int i) { return inside(i) && channelDistance(colour(i), kOutline) <= 48; };
+    // The edge whose first pixel off the outline is `i`, going on by `out`.
+    const auto edge = [&](int i, int out) {
+        if (!inside(i))
+            return;
+        int wide = 1;
+        while (wide < 4 && inside(i + out * wide) && colour(i + out * wide) == colour(i))
+            ++wide;
+        const int beyond = i + out * wide;
+        if (!inside(beyond) || dark(beyond))
+            return;
+        const double t = towardOutline(colour(i), colour(beyond));
+        if (t < 0.15 || t > 0.85 || channelDistance(colour(i), colour(beyond)) < 16)
+            return;
+        ++counts.blends;
+        counts.doubled += wide >= 2;
+    };
+    for (int i = 0; i < length;) {
+        if (!dark(i)) {
+            ++i;
+            continue;
+        }
+        const int from = i;
+        while (dark(i))
+            ++i;
+        ++counts.runs[std::min(i - from, 5) - 1];
+        edge(from - 1, -1);
+        edge(i, 1);
+    }
+}
+
+// Along every row and every column of the hero.
+OutlineRuns outlineRuns(const QImage& shot, QPoint at, const QImage& mask) {
+    OutlineRuns counts;
+    for (int y = 0; y < mask.height(); ++y)
+        countLine(shot, at, mask, QPoint(0, y), QPoint(1, 0), counts);
+    for (int x = 0; x < mask.width(); ++x)
+        countLine(shot, at, mask, QPoint(x, 0), QPoint(0, 1), counts);
+    return counts;
+}
+
+double doubledShare(const OutlineRuns& r) {
+    return r.blends ? double(r.doubled) / r.blends : 1.0;
+}
+
+void printRuns(const char* what, const OutlineRuns& r) {
+    std::printf("%s: outline runs 1x%d 2x%d 3x%d 4x%d longer %d; blends two wide %d of %d (%.1f %%)\n", what,
+                r.runs[0], r.runs[1], r.runs[2], r.runs[3], r.runs[4], r.doubled, r.blends,
+                100 * doubledShare(r));
 }
 
 } // namespace
@@ -107,14 +218,7 @@ int main(int argc, char** argv) {
     }
     // The layer stands at (625, 385) of the field.
     const QPoint layer = field + QPoint(px(625, ratio), px(385, ratio));
-    int best = 256;
-    QPoint found;
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx)
-            if (const int d = worstDifference(shot, layer + QPoint(dx, dy), hero); d < best) {
-                best = d;
-                found = layer + QPoint(dx, dy);
-            }
+    const auto [best, found] = locate(shot, layer, hero);
     std::printf("hero at %d,%d, worst difference %d\n", found.x(), found.y(), best);
     bool ok = best <= 2;
     if (ratio == 2 || ratio == 3) {
@@ -138,6 +242,24 @@ int main(int argc, char** argv) {
         const double share = covered ? double(foreign) / covered : 0;
         std::printf("colours of the smoothing %.1f %%\n", share * 100);
         ok = ok && share >= 0.1;
+        // The outlines, and the same measure of the 1× picture enlarged pixel by pixel as it was
+        // shown before, which it must find uneven. When the shot matches the enlargement better
+        // than the picture it should show, the outlines are measured where that lies.
+        const QImage enlarged = one.scaled(hero.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const OutlineRuns before = outlineRuns(enlarged, QPoint(0, 0), enlarged);
+        printRuns("the 1x picture enlarged", before);
+        OutlineRuns shown = outlineRuns(shot, found, hero);
+        if (best > 2) {
+            if (const auto [worst, at] = locate(shot, layer, enlarged); worst < best) {
+                std::printf("the shot shows the 1x picture enlarged at %d,%d, worst difference %d\n", at.x(),
+                            at.y(), worst);
+                shown = outlineRuns(shot, at, enlarged);
+            }
+        }
+        printRuns("shown", shown);
+        if (doubledShare(before) <= 0.1)
+            std::printf("the outlines' measure does not tell an enlargement\n");
+        ok = ok && doubledShare(shown) <= 0.1 && doubledShare(before) > 0.1;
     }
     return ok ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 # The main window at device pixel ratios of 1, 1.5, 2 and 3 (QT_SCALE_FACTOR): the hero standing at
 # the start shows the picture drawn for the ratio (rw_scalemeasure says what it measures): at 1 the
 # 1× sprite as before, at 2 and 3 the ones drawn for them, not made of uniform blocks, at 1.5 the
-# one for 2 scaled down smoothly. The difficulty dialog is shot too, for a look.
+# one for 2 scaled down smoothly, its outlines even (not one pixel wide here and two there, as the
+# 1× sprite enlarged was). The difficulty dialog is shot too, for a look.
 . "$(dirname "$0")/common.bash"
 
 DIALOG="Выберите уровень сложности"
