@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The game in a real window fed random keys for a while: arrows, Space,
 # Pause and F2 (its question answered with Esc); the difficulty dialog and
-# the win and lose dialogs are answered with Enter. At the end the game must
+# the win and lose dialogs are answered by a click on the button that plays
+# on («Игра», «Да»). At the end the game must
 # still run, no message box may have come up, its output must hold no error,
 # and its resident memory may not have grown by 1 MB after the first minute.
 #   KRSHLN_RW_SOAK_SECONDS  how long to play (120; 1800 for a long run)
@@ -22,6 +23,13 @@ RANDOM=$SEED
 
 DIALOG="Выберите уровень сложности"
 MAIN="Крушилон от Wexmoor"
+# The middle of the button that plays on, in each dialog's own pixels (its form: «Игра» in a
+# panel at 8,472; «Да» of the win and the lose dialog).
+declare -A PLAY_BUTTON=(
+    ["$DIALOG"]="284 496"
+    ["Вы выиграли !"]="188 238"
+    ["Вы проиграли"]="62 190"
+)
 
 fail() {
     echo "FAIL (seed $SEED, ${elapsed:-0} s): $*" >&2
@@ -97,7 +105,10 @@ while [ "$elapsed" -lt "$SECONDS_TO_PLAY" ]; do
             answers=$((answers + 1))
             ;;
         *)
-            rw_key Return
+            # A click, not Enter: keys meant for the field may have reached the dialog as it
+            # came up, an arrow moving the focus to «Нет» or «Выход», which Enter would press.
+            read -r bx by <<<"${PLAY_BUTTON[$target_title]}"
+            xdotool mousemove --window "$target" "$bx" "$by" click 1
             answers=$((answers + 1))
             ;;
         esac
