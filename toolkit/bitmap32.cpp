@@ -334,6 +334,21 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
     const QImage& from = src.image();
     bool changedAny = false;
     const bool detailed = detail_ && !detail_->image.isNull();
+    // Into the detail, the source's own detail of that ratio or its pixels enlarged. The detail's
+    // painting copy is made again when asked for: the fast opaque copy of a window shows the detail
+    // itself, and keeping the copy current would double the writes.
+    const auto drawIntoDetail = [&](bool compare) {
+        Detail* d = ownDetail();
+        const QSize at = detailSize(QSize(x, y), d->ratio);
+        const QImage fromDetail = std::abs(src.detailRatio() - d->ratio) <= 1e-6
+                                      ? src.detail()
+                                      : enlarged(from, detailSize(from.size(), d->ratio));
+        if (!drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), fromDetail, src.drawMode_,
+                        master, compare))
+            return false;
+        d->paintValid = false;
+        return true;
+    };
     if (detailed && src.drawMode_ == DrawMode::Opaque) {
         // A screen of the detail's ratio shows the detail alone: the bitmap's own pixels are
         // copied when read. Whether they change is seen from them, a quarter of the detail's.
@@ -346,17 +361,9 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
         const bool changes = waiting != pending_.end()
                                  ? waiting->second.cacheKey() != from.cacheKey() && waiting->second != from
                                  : differs(image_, x, y, from);
-        Detail* d = ownDetail();
-        const QSize at = detailSize(QSize(x, y), d->ratio);
-        const QImage& fromDetail = std::abs(src.detailRatio() - d->ratio) <= 1e-6
-                                       ? src.detail()
-                                       : enlarged(from, detailSize(from.size(), d->ratio));
-        // The detail's painting copy is made again when asked for: the fast opaque copy of a
-        // window shows the detail itself, and keeping the copy current would double the writes.
         // Where the bitmap's own pixels change, so do the detail's: no need to compare them first.
-        if (drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), fromDetail, src.drawMode_,
-                       master, !changes))
-            d->paintValid = false, changedAny = true;
+        if (drawIntoDetail(!changes))
+            changedAny = true;
         if (changes) {
             if (waiting != pending_.end())
                 waiting->second = from;
@@ -371,16 +378,8 @@ void Bitmap32::draw(int x, int y, const Bitmap32& src) {
         return;
     }
     settle();
-    if (detailed) {
-        Detail* d = ownDetail();
-        const QSize at = detailSize(QSize(x, y), d->ratio);
-        const QImage& fromDetail = std::abs(src.detailRatio() - d->ratio) <= 1e-6
-                                       ? src.detail()
-                                       : enlarged(from, detailSize(from.size(), d->ratio));
-        if (drawPixels(d->image, nullptr, drawMode_, at.width(), at.height(), fromDetail, src.drawMode_,
-                       master))
-            d->paintValid = false, changedAny = true;
-    }
+    if (detailed && drawIntoDetail(true))
+        changedAny = true;
     // A repaint draws every cell: the painting copy is kept current where
     // the pixels change instead of being converted again as a whole.
     if (drawPixels(image_, paintCacheValid_ ? &paintCache_ : nullptr, drawMode_, x, y, from, src.drawMode_,

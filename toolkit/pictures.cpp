@@ -186,33 +186,38 @@ QImage readSprite(const stream::Binary& data) {
     }
 }
 
-Picture readPicture(QByteArrayView data) {
+namespace {
+
+// The class name a picture's data starts with; the data of its class follow at 1 + its length.
+QString pictureClass(QByteArrayView data) {
     if (data.isEmpty())
         fail(QStringLiteral("empty picture data"));
     const qsizetype nameLength = quint8(data[0]);
     if (1 + nameLength > data.size())
         fail(QStringLiteral("the picture's class name runs past the end"));
+    return QString::fromLatin1(data.constData() + 1, nameLength);
+}
+
+} // namespace
+
+Picture readPicture(QByteArrayView data) {
     Picture picture;
-    picture.className = QString::fromLatin1(data.constData() + 1, nameLength);
+    picture.className = pictureClass(data);
+    const qsizetype at = 1 + picture.className.size();
     if (picture.className == QLatin1String("TBitmap"))
-        picture.image = readBmp(data, 1 + nameLength, "TBitmap");
+        picture.image = readBmp(data, at, "TBitmap");
     else if (picture.className == QLatin1String("TIcon"))
-        picture.image = readIcon(data, 1 + nameLength);
+        picture.image = readIcon(data, at);
     else
         fail(QStringLiteral("unknown picture class '%1'").arg(picture.className));
     return picture;
 }
 
 PictureHead readPictureHead(QByteArrayView data) {
-    if (data.isEmpty())
-        fail(QStringLiteral("empty picture data"));
-    const qsizetype nameLength = quint8(data[0]);
-    if (1 + nameLength > data.size())
-        fail(QStringLiteral("the picture's class name runs past the end"));
-    const QString className = QString::fromLatin1(data.constData() + 1, nameLength);
+    const QString className = pictureClass(data);
     if (className != QLatin1String("TBitmap"))
         return {className, readPicture(data).image.size()};
-    const QByteArrayView bmp = checkedBmp(data, 1 + nameLength, "TBitmap");
+    const QByteArrayView bmp = checkedBmp(data, 1 + className.size(), "TBitmap");
     const std::int32_t height = i32(bmp.data() + 22);
     return {className, QSize(i32(bmp.data() + 18), height < 0 ? -height : height)};
 }
