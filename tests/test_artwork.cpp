@@ -2,6 +2,7 @@
 // The picture catalogue under resources/art: every file the forms, the cursor and the icon are built
 // from, with the size, kind and key colours the game relies on; and the generator reproducing them.
 #include "game/ItemKinds.h"
+#include "tests/support/uniform_blocks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -565,30 +566,7 @@ TEST(Artwork, PictureComparisonAllowsNoiseButNotAChange) {
               "Test/sample.png: drawn 24x15, committed 24x16");
 }
 
-// The share of uniform blocks among the grid-aligned `scale`×`scale` blocks where the picture changes
-// (whose pixels, with the ring of pixels around them, are not all one colour). A picture enlarged
-// from a smaller one is made of uniform blocks only: 1. One drawn for its scale cuts its blocks along
-// its edges and curves.
-double uniformBlockShare(const QImage& picture, int scale) {
-    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
-    int changing = 0, uniform = 0;
-    for (int by = 0; by + scale <= img.height(); by += scale)
-        for (int bx = 0; bx + scale <= img.width(); bx += scale) {
-            const QRgb first = img.pixel(bx, by);
-            bool same = true, ringSame = true;
-            for (int y = std::max(0, by - 1); y < std::min(img.height(), by + scale + 1); ++y)
-                for (int x = std::max(0, bx - 1); x < std::min(img.width(), bx + scale + 1); ++x) {
-                    const bool inside = x >= bx && x < bx + scale && y >= by && y < by + scale;
-                    if (img.pixel(x, y) != first)
-                        (inside ? same : ringSame) = false;
-                }
-            if (same && ringSame)
-                continue;
-            ++changing;
-            uniform += same;
-        }
-    return changing ? double(uniform) / changing : 1.0;
-}
+using testpics::uniformBlockShare;
 
 // The mean difference of a colour channel between the 1× picture and the larger one averaged down to
 // its size: small when both are the same drawing in the same place.

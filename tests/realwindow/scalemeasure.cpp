@@ -18,6 +18,7 @@
 //    blends at their edges one colour two pixels wide or more (the 1× picture enlarged pixel by
 //    pixel, which the tool measures too and must find uneven, has half of them so; it prints the
 //    lengths of the outlines' runs as well, for a look).
+#include "tests/support/uniform_blocks.h"
 #include "toolkit/pictures.h"
 
 #include <QCoreApplication>
@@ -80,33 +81,18 @@ std::pair<int, QPoint> locate(const QImage& shot, QPoint layer, const QImage& pi
     return {best, found};
 }
 
-// Among the grid-aligned scale×scale blocks inside the picture's covered pixels where it changes
-// (the block and the ring around it are not all one colour), the share that are uniform.
+// Among the grid-aligned scale×scale blocks inside the picture's covered pixels where it changes,
+// the share that are uniform.
 double uniformBlockShare(const QImage& shot, QPoint at, const QImage& hero, int scale) {
-    int changing = 0, uniform = 0;
-    for (int by = 1; by + scale + 1 <= hero.height(); by += scale)
-        for (int bx = 1; bx + scale + 1 <= hero.width(); bx += scale) {
-            bool covered = true;
-            for (int y = by - 1; y < by + scale + 1 && covered; ++y)
-                for (int x = bx - 1; x < bx + scale + 1 && covered; ++x)
-                    covered = qAlpha(hero.pixel(x, y)) == 255;
-            if (!covered ||
-                !shot.rect().contains(QRect(at + QPoint(bx - 1, by - 1), QSize(scale + 2, scale + 2))))
-                continue;
-            const QRgb first = shot.pixel(at + QPoint(bx, by));
-            bool same = true, ringSame = true;
-            for (int y = by - 1; y < by + scale + 1; ++y)
-                for (int x = bx - 1; x < bx + scale + 1; ++x) {
-                    const bool inside = x >= bx && x < bx + scale && y >= by && y < by + scale;
-                    if (shot.pixel(at + QPoint(x, y)) != first)
-                        (inside ? same : ringSame) = false;
-                }
-            if (same && ringSame)
-                continue;
-            ++changing;
-            uniform += same;
-        }
-    return changing ? double(uniform) / changing : 1.0;
+    const QRect grid(at + QPoint(1, 1), hero.size() - QSize(2, 2));
+    return testpics::uniformBlockShare(shot, grid, scale, [&](QPoint corner) {
+        const QPoint b = corner - at;
+        for (int y = b.y() - 1; y < b.y() + scale + 1; ++y)
+            for (int x = b.x() - 1; x < b.x() + scale + 1; ++x)
+                if (qAlpha(hero.pixel(x, y)) != 255)
+                    return false;
+        return shot.rect().contains(QRect(corner - QPoint(1, 1), QSize(scale + 2, scale + 2)));
+    });
 }
 
 // The hero's outlines: lines of one dark colour around every part of him, a pixel or two wide in
